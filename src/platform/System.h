@@ -1,0 +1,48 @@
+#pragma once
+// The few operating-system services the module asks for (environment, computer name, temporary
+// folder, beep, working directory) and the error raised when a file cannot be written.
+
+#include <QString>
+
+#include <functional>
+
+#include <stdexcept>
+
+namespace platform {
+
+// A file that could not be written. message() names the file.
+class IoError : public std::runtime_error {
+public:
+    explicit IoError(const QString& text) : std::runtime_error(text.toStdString()), message_(text) {}
+    QString message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+class System {
+public:
+    System() = delete;
+
+    // The variable's value, empty when it is not set. Names written in another case (the
+    // module asks for "ClientName") are found when no variable has the exact name, since the
+    // original platform ignored case.
+    static QString environmentVariable(const QString& name);
+
+    // The host name up to its first '.', at most 15 characters, as the original platform
+    // keeps a computer name.
+    static QString computerName();
+
+    // The user's temporary folder: TMPDIR, else /tmp; always ends with '/'.
+    static QString temporaryFolder();
+
+    // The system's beep. The window library installs the handler (the platform library has no
+    // widgets); without one, as in tools and worker processes, nothing sounds.
+    static void beep();
+    static void setBeepHandler(std::function<void()> handler);
+
+    // The process's working directory, without a trailing '/'.
+    static QString currentDirectory();
+};
+
+}  // namespace platform
