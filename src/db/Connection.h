@@ -1,0 +1,60 @@
+#pragma once
+// A session with a database server: the driver-level handle that the host program passes to
+// the module, and that a database component either owns or borrows.
+
+#include "db/Statement.h"
+
+#include <unordered_map>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class Connection {
+public:
+    Connection();
+    virtual ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Prepares a statement of the server's dialect. Throws DatabaseError.
+    virtual std::unique_ptr<Statement> prepare(const QString& sql) = 0;
+
+    // Starts a transaction; statements outside one commit on their own. Throws when one is open.
+    virtual void begin() = 0;
+    // Commit and rollback without an open transaction do nothing.
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+
+    // The database user of the session, upper case.
+    virtual QString userName() const = 0;
+
+    // A second session to the same database. Empty params: the same user (for another thread).
+    // Otherwise "USER NAME=..." and "PASSWORD=..." name other credentials, which the server
+    // checks. Throws DatabaseError when they are refused.
+    virtual std::unique_ptr<Connection> openSibling(const QStringList& params) = 0;
+
+    // Prepared statements are reused: acquire() hands out an idle one for the same text or
+    // prepares it; release() gives it back. A statement is never shared by two users at once.
+    std::unique_ptr<Statement> acquire(const QString& sql);
+    void release(const QString& sql, std::unique_ptr<Statement> statement);
+
+    // Expires when the connection is destroyed, so that holders of its statements know they
+    // must not give them back.
+    std::weak_ptr<void> aliveToken() const { return alive_; }
+
+protected:
+    // Drivers call this before they close the server session: statements must die first.
+    void dropStatements();
+
+private:
+    std::shared_ptr<void> alive_;
+    std::unordered_map<QString, std::vector<std::unique_ptr<Statement>>> idle_;
+    qsizetype idleCount_ = 0;
+};
+
+}  // namespace db

@@ -1,0 +1,24 @@
+#pragma once
+// The registry of database drivers by name ("ORACLE"): a database component opens its own
+// connection through it, so the data layer does not depend on any one server.
+
+#include "db/Connection.h"
+
+#include <functional>
+#include <memory>
+
+namespace db {
+
+// Opens a session from a component's parameter list ("SERVER NAME=...", "USER NAME=...", ...).
+using DriverFactory = std::function<std::unique_ptr<Connection>(const QStringList& params)>;
+
+void registerDriver(const QString& name, DriverFactory factory);
+// Throws DatabaseError when no driver of that name exists or the driver refuses.
+std::unique_ptr<Connection> openConnection(const QString& driverName, const QStringList& params);
+
+// The value of NAME in a list of "NAME=value" lines: the first line whose name matches without
+// regard to case; an empty string when none does.
+QString parameterValue(const QStringList& params, const QString& name);
+bool hasParameter(const QStringList& params, const QString& name);
+
+}  // namespace db

@@ -1,0 +1,166 @@
+// The query component: parameters, fields and their conversions, the cursor, and finding a
+// database component by name.
+#include "db/DatabaseError.h"
+#include "db/Driver.h"
+#include "db/Query.h"
+#include "erpdb/ErpDatabase.h"
+#include "platform/FormatSettings.h"
+#include "support/ErpDbFixture.h"
+
+using testsupport::ErpDbTest;
+
+namespace {
+template <typename F>
+QString errorOf(F&& f) {
+    try {
+        f();
+    } catch (const db::DatabaseError& e) {
+        return e.message();
+    }
+    return {};
+}
+}  // namespace
+
+class QueryTest : public ErpDbTest {
+protected:
+    void SetUp() override {
+        ErpDbTest::SetUp();
+        for (int code = 2; code <= 4; ++code)
+            exec(QStringLiteral("insert into norda_fis.empresa (codigo_empresa, razao_social) values (:c, :n)"),
+                 {{QStringLiteral("c"), code}, {QStringLiteral("n"), QStringLiteral("Empresa %1").arg(code)}});
+    }
+};
+
+TEST_F(QueryTest, parameters_come_from_the_text_once_per_name_and_keep_values_across_edits) {
+    db::Query q(database());
+    q.addSql(QStringLiteral("select razao_social from norda_fis.empresa"));
+    q.addSql(QStringLiteral("where codigo_empresa = :1 or (codigo_empresa = :Cod and :cod > 0) -- :nao"));
+    ASSERT_EQ(q.paramCount(), 2);
+    EXPECT_EQ(q.params()[0].name(), QStringLiteral("1"));
+    EXPECT_EQ(q.params()[1].name(), QStringLiteral("COD"));
+
+    q.paramByName(QStringLiteral("cod")).setAsFloat(3);
+    q.paramByName(QStringLiteral("1")).clear();
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("razao_social")).asString(), QStringLiteral("Empresa 3"));
+
+    q.setSql(QStringLiteral("select count(*) n from norda_fis.empresa where codigo_empresa >= :COD"));
+    EXPECT_DOUBLE_EQ(q.paramByName(QStringLiteral("COD")).asFloat(), 3);
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("N")).asInteger(), 2);
+}
+
+TEST_F(QueryTest, unknown_and_unset_parameters_and_unknown_fields_are_errors) {
+    db::Query q(database());
+    q.setSql(QStringLiteral("select razao_social from norda_fis.empresa where codigo_empresa = :c"));
+    EXPECT_EQ(errorOf([&] { q.paramByName(QStringLiteral("x")); }), QStringLiteral("Parameter 'x' not found"));
+    EXPECT_EQ(errorOf([&] { q.open(); }), QStringLiteral("No value for parameter 'C'"));
+    q.paramByName(QStringLiteral("c")).setAsInteger(1);
+    q.open();
+    EXPECT_EQ(errorOf([&] { q.fieldByName(QStringLiteral("nada")); }), QStringLiteral("Field 'nada' not found"));
+}
+
+TEST_F(QueryTest, the_cursor_walks_materialised_rows_and_locate_finds_a_row) {
+    db::Query q(database());
+    q.setSql(QStringLiteral("select codigo_empresa, razao_social from norda_fis.empresa order by codigo_empresa"));
+    int afterScroll = 0;
+    q.afterScroll = [&](db::Query&) { ++afterScroll; };
+    q.open();
+    EXPECT_EQ(q.recordCount(), 4);
+    EXPECT_EQ(afterScroll, 1);
+    QList<int> codes;
+    for (; !q.eof(); q.next())
+        codes << static_cast<int>(q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger());
+    EXPECT_EQ(codes, (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger(), 4);  // stays on the last row
+
+    EXPECT_TRUE(q.locate(QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("empresa 2"), true));
+    EXPECT_EQ(q.recNo(), 2);
+    EXPECT_FALSE(q.locate(QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("empresa 2")));
+    EXPECT_EQ(q.recNo(), 2);
+
+    q.setSql(QStringLiteral("select razao_social from norda_fis.empresa where codigo_empresa < 0"));
+    q.open();
+    EXPECT_TRUE(q.eof() && q.bof() && q.isEmpty());
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("RAZAO_SOCIAL")).isNull());
+    EXPECT_EQ(q.fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString(), QString());
+}
+
+TEST_F(QueryTest, fields_convert_with_the_process_number_format_and_dates) {
+    platform::FormatSettings& fs = platform::FormatSettings::process();
+    const QChar saved = fs.decimalSeparator;
+    db::Query q(database());
+    q.setSql(QStringLiteral("select 1.5 peso, to_date('15/12/2026 08:05:09', 'DD/MM/YYYY HH24:MI:SS') quando, "
+                            "'2,25' texto, cast(null as number) nada from dual"));
+    q.open();
+    fs.decimalSeparator = QLatin1Char(',');
+    EXPECT_EQ(q.fieldByName(QStringLiteral("PESO")).asString(), QStringLiteral("1,5"));
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("TEXTO")).asFloat(), 2.25);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("QUANDO")).dataType(), db::ftDateTime);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("QUANDO")).asDateTime(), QDateTime(QDate(2026, 12, 15), QTime(8, 5, 9)));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("QUANDO")).value(), QVariant(QDateTime(QDate(2026, 12, 15), QTime(8, 5, 9))));
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("NADA")).asFloat(), 0);
+    fs.decimalSeparator = QLatin1Char('.');
+    EXPECT_EQ(q.fieldByName(QStringLiteral("PESO")).asString(), QStringLiteral("1.5"));
+    fs.decimalSeparator = saved;
+}
+
+TEST_F(QueryTest, parameters_of_every_type_bind_as_the_server_expects) {
+    exec(QStringLiteral("insert into norda_ven.layout_exp (id_layout_exp, ativo) values (1, 1)"));
+    db::Query q(database());
+    q.setSql(QStringLiteral("update norda_ven.layout_exp set data_utilizacao = :d where id_layout_exp = :id"));
+    q.paramByName(QStringLiteral("d")).setAsDateTime(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+    q.paramByName(QStringLiteral("id")).setDataType(db::ftFloat);
+    q.paramByName(QStringLiteral("id")).setValue(QStringLiteral("1"));
+    q.execSQL();
+    EXPECT_EQ(q.rowsAffected(), 1);
+
+    db::Query r(database());
+    r.setSql(QStringLiteral("select data_utilizacao from norda_ven.layout_exp"));
+    r.open();
+    EXPECT_EQ(r.field(0).asDateTime(), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+}
+
+TEST_F(QueryTest, queries_find_their_database_by_name_without_regard_to_case) {
+    db::Database named(QStringLiteral("Data_Base_Teste"));
+    named.bindHandle(&session());
+    EXPECT_EQ(db::Database::find(QStringLiteral("DATA_BASE_TESTE")), &named);
+    db::Query q(QStringLiteral("data_base_teste"));
+    q.setSql(QStringLiteral("select count(*) from norda_fis.empresa"));
+    q.open();
+    EXPECT_EQ(q.field(0).asInteger(), 4);
+
+    db::Query lost(QStringLiteral("Nao_Existe"));
+    lost.setSql(QStringLiteral("select 1 from dual"));
+    EXPECT_EQ(errorOf([&] { lost.open(); }), QStringLiteral("Database 'Nao_Existe' not found"));
+}
+
+TEST_F(QueryTest, a_database_opens_its_own_connection_with_checked_credentials_and_runs_after_connect) {
+    erpdb::setUserPassword(path(), QStringLiteral("TESTE"), QStringLiteral("abc123"), erpdb::HashStrength::Minimal);
+    db::Database own(QStringLiteral("Own_Base"));
+    own.setParams({QStringLiteral("SERVER NAME=") + path(), QStringLiteral("USER NAME=TESTE"),
+                   QStringLiteral("PASSWORD=errada")});
+    int connects = 0;
+    own.afterConnect = [&](db::Database&) { ++connects; };
+    db::Query q(own);
+    q.setSql(QStringLiteral("select user from dual"));
+    EXPECT_TRUE(errorOf([&] { q.open(); }).startsWith(QLatin1String("ORA-01017")));
+    EXPECT_EQ(connects, 0);
+
+    own.setParams({QStringLiteral("SERVER NAME=") + path(), QStringLiteral("USER NAME=TESTE"),
+                   QStringLiteral("PASSWORD=abc123")});
+    q.open();
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("TESTE"));
+    EXPECT_EQ(connects, 1);
+    EXPECT_TRUE(own.connected());
+    EXPECT_FALSE(errorOf([&] { own.setParams({}); }).isEmpty());
+
+    // Binding a borrowed connection closes the open queries; they run again on the new one.
+    own.bindHandle(&session());
+    EXPECT_FALSE(q.active());
+    q.open();
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("NORDA"));
+    EXPECT_EQ(connects, 1);
+    EXPECT_EQ(db::parameterValue(own.params(), QStringLiteral("user name")), QStringLiteral("TESTE"));
+}

@@ -1,0 +1,87 @@
+// Transactions: a scoped transaction rolls back unless committed, a failed statement leaves the
+// transaction to its owner, and two connections writing at once lose nothing.
+#include "db/DatabaseError.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "support/ErpDbFixture.h"
+
+#include <thread>
+
+using testsupport::ErpDbTest;
+
+class TransactionTest : public ErpDbTest {
+protected:
+    int companies() { return value(QStringLiteral("select count(*) from norda_fis.empresa")).toInt(); }
+    void insert(int code) {
+        exec(QStringLiteral("insert into norda_fis.empresa (codigo_empresa, razao_social) values (:c, 'x')"),
+             {{QStringLiteral("c"), code}});
+    }
+};
+
+TEST_F(TransactionTest, rolls_back_unless_committed_also_on_an_exception) {
+    try {
+        db::Transaction t(database());
+        insert(2);
+        throw std::runtime_error("operator cancelled");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(database().inTransaction());
+    EXPECT_EQ(companies(), 1);
+
+    {
+        db::Transaction t(database());
+        insert(2);
+        t.commit();
+    }
+    EXPECT_EQ(companies(), 2);
+}
+
+TEST_F(TransactionTest, joins_an_open_transaction_and_leaves_its_end_to_the_owner) {
+    database().startTransaction();
+    {
+        db::Transaction inner(database());
+        EXPECT_FALSE(inner.owns());
+        insert(2);
+    }
+    EXPECT_TRUE(database().inTransaction());
+    database().rollback();
+    EXPECT_EQ(companies(), 1);
+}
+
+TEST_F(TransactionTest, a_failed_statement_leaves_the_transaction_open_with_earlier_work) {
+    database().startTransaction();
+    insert(2);
+    EXPECT_THROW(insert(2), db::DatabaseError);
+    EXPECT_TRUE(database().inTransaction());
+    EXPECT_EQ(companies(), 2);
+    database().commit();
+    EXPECT_EQ(companies(), 2);
+}
+
+TEST_F(TransactionTest, two_connections_writing_at_once_neither_fail_nor_lose_a_write) {
+    exec(QStringLiteral("insert into norda_ven.layout_exp (id_layout_exp, ativo) values (1, 0)"));
+    constexpr int kPerThread = 150;
+    auto worker = [this](bool explicitTransactions, QString* failure) {
+        auto s = openSession();
+        try {
+            for (int i = 0; i < kPerThread; ++i) {
+                if (explicitTransactions)
+                    s->begin();
+                s->execute(QStringLiteral("select ativo from norda_ven.layout_exp where id_layout_exp = 1"));
+                s->execute(QStringLiteral("update norda_ven.layout_exp set ativo = ativo + 1 where id_layout_exp = 1"));
+                if (explicitTransactions)
+                    s->commit();
+            }
+        } catch (const db::DatabaseError& e) {
+            *failure = e.message();
+        }
+    };
+    QString failureA, failureB;
+    std::thread a(worker, true, &failureA);
+    std::thread b(worker, false, &failureB);
+    a.join();
+    b.join();
+    EXPECT_TRUE(failureA.isEmpty()) << failureA.toStdString();
+    EXPECT_TRUE(failureB.isEmpty()) << failureB.toStdString();
+    EXPECT_EQ(value(QStringLiteral("select ativo from norda_ven.layout_exp")).toInt(), 2 * kPerThread);
+}
