@@ -1,0 +1,157 @@
+// Creating stand-in databases from the schema scripts, and the driver registration.
+#include "erpdb/ErpDatabase.h"
+
+#include "db/DatabaseError.h"
+#include "db/Driver.h"
+#include "db/SqlLexer.h"
+#include "erpdb/OraError.h"
+#include "erpdb/Session.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace erpdb {
+namespace {
+
+// The stand-in's own tables in the data file: Oracle's one-row DUAL and the table comments.
+const char* const kInternalTables = R"sql(
+PRAGMA journal_mode=WAL;
+CREATE TABLE DUAL (DUMMY VARCHAR2(1));
+INSERT INTO DUAL VALUES ('X');
+CREATE TABLE ERPDB_COMMENT (KIND VARCHAR2(10) NOT NULL, OBJECT_NAME VARCHAR2(200) NOT NULL,
+                            TEXT VARCHAR2(4000), PRIMARY KEY (KIND, OBJECT_NAME));
+)sql";
+
+[[noreturn]] void fail(const QString& message) { throw db::DatabaseError(message); }
+
+void createDataFile(const QString& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        fail(QStringLiteral("Cannot create the database %1: %2").arg(path, message));
+    }
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, kInternalTables, nullptr, nullptr, &error);
+    const QString message = QString::fromUtf8(error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK)
+        fail(QStringLiteral("Cannot create the database %1: %2").arg(path, message));
+}
+
+void runSchema(Session& session) {
+    QDir dir(QStringLiteral(":/erpdb/schema"));
+    const QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        fail(QStringLiteral("The schema scripts are missing from the build."));
+    session.begin();
+    for (const QString& name : files) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("Cannot read the schema script %1").arg(name));
+        for (const QString& statement : splitScript(QString::fromUtf8(file.readAll()))) {
+            try {
+                session.execute(statement);
+            } catch (const db::DatabaseError& e) {
+                session.rollback();
+                fail(QStringLiteral("%1: %2").arg(name, e.message()));
+            }
+        }
+    }
+    session.commit();
+}
+
+}  // namespace
+
+QStringList splitScript(const QString& script) {
+    QStringList statements;
+    const auto tokens = db::sql::tokenize(script);
+    qsizetype start = 0;
+    bool significant = false;
+    for (const auto& t : tokens) {
+        if (t.kind == db::sql::TokenKind::Symbol && QStringView(script).mid(t.begin, t.length) == u";") {
+            if (significant)
+                statements.push_back(script.mid(start, t.begin - start).trimmed());
+            start = t.begin + 1;
+            significant = false;
+        } else if (t.isSignificant()) {
+            significant = true;
+        }
+    }
+    if (significant)
+        statements.push_back(script.mid(start).trimmed());
+    return statements;
+}
+
+void createDatabase(const QString& path) {
+    if (QFileInfo::exists(path))
+        fail(QStringLiteral("The database %1 already exists.").arg(path));
+    try {
+        createDataFile(path);
+        Catalog(path, true);
+        auto session = Session::openTrusted(path);
+        runSchema(*session);
+    } catch (const OraError& e) {
+        removeDatabase(path);
+        fail(e.message());
+    } catch (...) {
+        removeDatabase(path);
+        throw;
+    }
+}
+
+void copyDatabase(const QString& from, const QString& to) {
+    removeDatabase(to);
+    for (const QString& suffix : {QString(), QStringLiteral("-catalog")}) {
+        if (!QFile::copy(from + suffix, to + suffix))
+            fail(QStringLiteral("Cannot copy the database %1 to %2").arg(from + suffix, to + suffix));
+        QFile::setPermissions(to + suffix, QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+void removeDatabase(const QString& path) {
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
+                                  QStringLiteral("-catalog"), QStringLiteral("-catalog-wal"),
+                                  QStringLiteral("-catalog-shm")})
+        QFile::remove(path + suffix);
+}
+
+void setUserPassword(const QString& path, const QString& user, const QString& password, HashStrength strength) {
+    try {
+        Catalog(path).setUserPassword(user, password, strength);
+    } catch (const OraError& e) {
+        fail(e.message());
+    }
+}
+
+void setRolePassword(const QString& path, const QString& role, const QString& password, HashStrength strength) {
+    try {
+        Catalog(path).setRolePassword(role, password, strength);
+    } catch (const OraError& e) {
+        fail(e.message());
+    }
+}
+
+void registerDriver() {
+    db::registerDriver(QStringLiteral("ORACLE"), [](const QStringList& params) -> std::unique_ptr<db::Connection> {
+        const QString path = db::parameterValue(params, QStringLiteral("SERVER NAME"));
+        const QString user = db::parameterValue(params, QStringLiteral("USER NAME"));
+        const QString password = db::parameterValue(params, QStringLiteral("PASSWORD"));
+        if (path.isEmpty())
+            throw db::DatabaseError(
+                OraError::format(12154, QStringLiteral("TNS:could not resolve the connect identifier specified")),
+                12154);
+        return Session::open(path, user, password);
+    });
+}
+
+namespace {
+const bool driverRegistered = (registerDriver(), true);
+}
+
+}  // namespace erpdb

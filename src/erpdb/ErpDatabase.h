@@ -1,0 +1,34 @@
+#pragma once
+// Making, copying and removing stand-in databases, and the "ORACLE" driver through which the
+// data layer opens sessions on them.
+
+#include "erpdb/Catalog.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace erpdb {
+
+// Creates an empty ERP database with the whole schema (and its catalog) at `path`.
+// Throws DatabaseError when the file exists or cannot be made.
+void createDatabase(const QString& path);
+// Copies a database that no session is writing (and its catalog) to a new path.
+void copyDatabase(const QString& from, const QString& to);
+// Removes a database with its catalog and journal files.
+void removeDatabase(const QString& path);
+
+// Database users and role passwords (Argon2id hashes in the catalog).
+void setUserPassword(const QString& path, const QString& user, const QString& password,
+                     HashStrength strength = HashStrength::Interactive);
+void setRolePassword(const QString& path, const QString& role, const QString& password,
+                     HashStrength strength = HashStrength::Interactive);
+
+// Splits a script of plain statements (no blocks) at the semicolons outside strings and
+// comments.
+QStringList splitScript(const QString& script);
+
+// Registers the "ORACLE" driver: SERVER NAME = the database file, USER NAME, PASSWORD.
+// Runs at load; calling it again does no harm.
+void registerDriver();
+
+}  // namespace erpdb

@@ -1,0 +1,62 @@
+#pragma once
+// The stored packages of the ERP database, written in C++: procedures that blocks call and
+// functions that statements call. Each package file registers its routines under their
+// upper-case dotted names ("NORDA.PKG_NORDA.SET_EMPRESA").
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+namespace erpdb {
+
+class Session;
+
+// Arguments arrive as null, double, qint64, QString, QByteArray or QDateTime values. A procedure
+// may assign its OUT arguments in place.
+using ProcedureBody = std::function<void(Session&, std::vector<QVariant>& args)>;
+using FunctionBody = std::function<QVariant(Session&, const std::vector<QVariant>& args)>;
+
+struct Procedure {
+    QString name;
+    int minArgs = 0;
+    int maxArgs = 0;
+    ProcedureBody body;
+};
+
+struct Function {
+    QString name;
+    int minArgs = 0;
+    int maxArgs = 0;
+    FunctionBody body;
+};
+
+class PackageRegistry {
+public:
+    // The registry with every package of the stand-in, filled on first use.
+    static const PackageRegistry& instance();
+
+    void addProcedure(const QString& name, int minArgs, int maxArgs, ProcedureBody body);
+    void addFunction(const QString& name, int minArgs, int maxArgs, FunctionBody body);
+
+    const Procedure* procedure(const QString& upperName) const;
+    const Function* function(const QString& upperName) const;
+    const QHash<QString, Function>& functions() const { return functions_; }
+
+private:
+    QHash<QString, Procedure> procedures_;
+    QHash<QString, Function> functions_;
+};
+
+// Helpers for package bodies.
+double argNumber(const std::vector<QVariant>& args, size_t index, const char* name);
+bool argIsNull(const std::vector<QVariant>& args, size_t index);
+
+// Every package file provides one of these; packages/AllPackages.cpp calls them.
+void registerPkgNorda(PackageRegistry& registry);
+void registerPkgErro(PackageRegistry& registry);
+void registerPkgLayoutExp(PackageRegistry& registry);
+
+}  // namespace erpdb

@@ -1,0 +1,106 @@
+#pragma once
+// One session of the ERP database stand-in: a SQLite connection to the database file with the
+// state Oracle keeps per session (user, NLS settings, company context, package variables,
+// enabled roles, session-private key lists), and the statements it prepares.
+
+#include "db/Connection.h"
+#include "erpdb/Nls.h"
+#include "erpdb/Translator.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+
+namespace erpdb {
+
+class Catalog;
+
+class Session : public db::Connection {
+public:
+    // Opens a session as `user`; refused with ORA-01017 unless the password matches.
+    static std::unique_ptr<Session> open(const QString& path, const QString& user, const QString& password);
+    // Opens a session without a password, as the local administrator of the database file (who
+    // can read the file anyway): the command-line tool, the generators and the tests.
+    static std::unique_ptr<Session> openTrusted(const QString& path, const QString& user = QStringLiteral("NORDA"));
+    ~Session() override;
+
+    // db::Connection
+    std::unique_ptr<db::Statement> prepare(const QString& sql) override;
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+    QString userName() const override { return user_; }
+    std::unique_ptr<db::Connection> openSibling(const QStringList& params) override;
+
+    const QString& path() const { return path_; }
+    sqlite3* handle() const { return db_; }
+    NlsSettings& nls() { return nls_; }
+    const NlsSettings& nls() const { return nls_; }
+
+    // The company context of NORDA.PKG_NORDA; empty until SET_EMPRESA.
+    std::optional<double> company;
+
+    QVariant packageVariable(const QString& name) const { return packageVariables_.value(name.toUpper()); }
+    void setPackageVariable(const QString& name, const QVariant& value) {
+        packageVariables_.insert(name.toUpper(), value);
+    }
+
+    // SET ROLE: refused with ORA-01979 unless the password is the role's.
+    void setRole(const QString& role, const QString& password);
+    bool roleEnabled(const QString& role) const { return roles_.contains(role.toUpper()); }
+
+    Catalog& catalog();
+    qint64 nextValue(const QString& sequence);
+    // ORA-08002 until this session drew a value of the sequence.
+    qint64 currentValue(const QString& sequence) const;
+
+    // The stand-in clock: this machine's clock plus ERPDB_CLOCK_OFFSET_SECONDS, in whole seconds
+    // (Oracle dates hold no fractions of a second), as a day number.
+    static double sysdate();
+
+    TranslatorContext translatorContext();
+    // Call after a statement changed the schema.
+    void schemaChanged() { dateColumns_.reset(); }
+
+    // Oracle SQL from C++ code (packages, tools), with parameters by name.
+    using Params = std::vector<std::pair<QString, QVariant>>;
+    qint64 execute(const QString& oracleSql, const Params& params = {});
+    db::ResultSet query(const QString& oracleSql, const Params& params = {});
+    // The first column of the first row; null when there is no row.
+    QVariant queryValue(const QString& oracleSql, const Params& params = {});
+
+    // SQLite text as it is, for the stand-in's own bookkeeping. Throws DatabaseError.
+    void execRaw(const QString& sqliteSql);
+
+private:
+    Session(QString path, QString user);
+    void connect();
+    void registerFunctions();
+    const QSet<QString>& dateColumnNames();
+
+    QString path_;
+    QString user_;
+    sqlite3* db_ = nullptr;
+    NlsSettings nls_;
+    QHash<QString, QVariant> packageVariables_;
+    QSet<QString> roles_;
+    QHash<QString, qint64> currentValues_;
+    std::unique_ptr<Catalog> catalog_;
+    std::optional<QSet<QString>> dateColumns_;
+};
+
+// Raises the DatabaseError of a failed SQLite call, in Oracle's words.
+[[noreturn]] void raiseSqliteError(sqlite3* db, int rc, const QString& statement, StatementKind kind);
+// Names as the module wrote them: NORDA_PCP__PALLET -> NORDA_PCP.PALLET.
+QString oracleNames(QString sqliteText);
+
+}  // namespace erpdb

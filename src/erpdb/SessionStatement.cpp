@@ -1,0 +1,78 @@
+// The statements the stand-in answers without SQLite.
+#include "erpdb/SessionStatement.h"
+
+#include "db/DatabaseError.h"
+#include "erpdb/Catalog.h"
+#include "erpdb/OraError.h"
+#include "erpdb/Session.h"
+
+namespace erpdb {
+namespace {
+
+void alterSession(Session& session, const QStringList& args) {
+    for (qsizetype i = 0; i + 1 < args.size(); i += 2) {
+        const QString& name = args[i];
+        const QString& value = args[i + 1];
+        if (name == u"NLS_NUMERIC_CHARACTERS") {
+            if (value.size() != 2 || value[0] == value[1])
+                throw OraError(12705, QStringLiteral("Cannot access NLS data files or invalid environment specified"));
+            session.nls().decimalChar = value[0];
+            session.nls().groupChar = value[1];
+        } else if (name == u"NLS_DATE_FORMAT") {
+            session.nls().dateFormat = value;
+        } else if (name == u"NLS_DATE_LANGUAGE") {
+            const QString language = value.toUpper();
+            if (language != u"AMERICAN" && language != u"BRAZILIAN PORTUGUESE")
+                throw OraError(12705, QStringLiteral("Cannot access NLS data files or invalid environment specified"));
+            session.nls().dateLanguage = language;
+        } else {
+            throw OraError(922, QStringLiteral("missing or invalid option (%1)").arg(name));
+        }
+    }
+}
+
+}  // namespace
+
+SessionStatement::SessionStatement(Session& session, Translation translation)
+    : session_(session), translation_(std::move(translation)) {}
+
+qint64 SessionStatement::execute(std::vector<db::BoundValue>&, db::ResultSet* rows) {
+    if (rows)
+        rows->clear();
+    const QStringList& a = translation_.args;
+    try {
+        switch (translation_.kind) {
+        case StatementKind::SetRole:
+            session_.setRole(a[0], a[1]);
+            break;
+        case StatementKind::CreateSequence:
+            session_.catalog().createSequence(a[0], a[1].toLongLong(), a[2].toLongLong());
+            break;
+        case StatementKind::DropSequence:
+            session_.catalog().dropSequence(a[0]);
+            break;
+        case StatementKind::CommentOn:
+            session_.execute(QStringLiteral("INSERT OR REPLACE INTO ERPDB_COMMENT (KIND, OBJECT_NAME, TEXT) "
+                                            "VALUES (:kind, :name, :text)"),
+                             {{QStringLiteral("kind"), a[0]}, {QStringLiteral("name"), a[1]},
+                              {QStringLiteral("text"), a[2]}});
+            break;
+        case StatementKind::AlterSession:
+            alterSession(session_, a);
+            break;
+        case StatementKind::Commit:
+            session_.commit();
+            break;
+        case StatementKind::Rollback:
+            session_.rollback();
+            break;
+        default:
+            throw OraError(900, QStringLiteral("invalid SQL statement"));
+        }
+    } catch (const OraError& e) {
+        throw db::DatabaseError(e.message(), e.code());
+    }
+    return 0;
+}
+
+}  // namespace erpdb

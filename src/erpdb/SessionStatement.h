@@ -1,0 +1,27 @@
+#pragma once
+// Statements that the stand-in runs itself instead of SQLite: SET ROLE, sequences, comments,
+// ALTER SESSION, COMMIT and ROLLBACK.
+
+#include "db/Statement.h"
+#include "erpdb/Translator.h"
+
+namespace erpdb {
+
+class Session;
+
+class SessionStatement : public db::Statement {
+public:
+    SessionStatement(Session& session, Translation translation);
+
+    const QStringList& parameterNames() const override { return translation_.parameters; }
+    qint64 execute(std::vector<db::BoundValue>& params, db::ResultSet* rows) override;
+    bool returnsRows() const override { return false; }
+    // A SET ROLE statement holds a password: it is never kept for reuse.
+    bool reusable() const override { return translation_.kind != StatementKind::SetRole; }
+
+private:
+    Session& session_;
+    Translation translation_;
+};
+
+}  // namespace erpdb

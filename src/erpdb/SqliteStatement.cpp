@@ -1,0 +1,141 @@
+// Execution of translated statements and materialisation of their rows.
+#include "erpdb/SqliteStatement.h"
+
+#include "db/DatabaseError.h"
+#include "erpdb/Session.h"
+#include "erpdb/SqliteValues.h"
+
+#include <sqlite3.h>
+
+namespace erpdb {
+namespace {
+
+db::FieldType typeFromDeclaration(const char* declared) {
+    if (!declared)
+        return db::ftUnknown;
+    const QByteArray d = QByteArray(declared).toUpper();
+    if (d.startsWith("DATE") || d.startsWith("TIMESTAMP"))
+        return db::ftDateTime;
+    if (d.contains("CLOB"))
+        return db::ftMemo;
+    if (d.contains("CHAR") || d.contains("TEXT"))
+        return db::ftString;
+    if (d.contains("BLOB"))
+        return db::ftBlob;
+    return db::ftFloat;
+}
+
+db::FieldType typeFromValue(int sqliteType) {
+    switch (sqliteType) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return db::ftFloat;
+    case SQLITE_BLOB:
+        return db::ftBlob;
+    default:
+        return db::ftString;
+    }
+}
+
+}  // namespace
+
+SqliteStatement::SqliteStatement(Session& session, Translation translation, QString oracleSql)
+    : session_(session), translation_(std::move(translation)), oracleSql_(std::move(oracleSql)) {
+    const QByteArray utf8 = translation_.sql.toUtf8();
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v3(session_.handle(), utf8.constData(), static_cast<int>(utf8.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &stmt_, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        raiseSqliteError(session_.handle(), rc, oracleSql_, translation_.kind);
+    }
+    if (!stmt_)
+        throw db::DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement: %1").arg(oracleSql_), 900,
+                                oracleSql_);
+    describeColumns();
+}
+
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
+
+void SqliteStatement::describeColumns() {
+    columnCount_ = sqlite3_column_count(stmt_);
+    columns_.clear();
+    for (int c = 0; c < columnCount_; ++c) {
+        db::Column column;
+        column.name = oracleNames(QString::fromUtf8(sqlite3_column_name(stmt_, c)));
+        column.type = typeFromDeclaration(sqlite3_column_decltype(stmt_, c));
+        if (column.type == db::ftUnknown && static_cast<size_t>(c) < translation_.dateColumns.size() &&
+            translation_.dateColumns[static_cast<size_t>(c)])
+            column.type = db::ftDateTime;
+        columns_.push_back(std::move(column));
+    }
+}
+
+qint64 SqliteStatement::execute(std::vector<db::BoundValue>& params, db::ResultSet* rows) {
+    sqlite3* db = session_.handle();
+    if (params.size() != static_cast<size_t>(translation_.parameters.size()))
+        throw db::DatabaseError(QStringLiteral("ORA-01008: not all variables bound"), 1008, oracleSql_);
+    for (size_t i = 0; i < params.size(); ++i)
+        bindValue(stmt_, static_cast<int>(i) + 1, params[i].value);
+
+    bool typesKnown = true;
+    if (rows) {
+        rows->columns = columns_;
+        rows->values.clear();
+        rows->rowCount = 0;
+        for (const db::Column& c : columns_)
+            typesKnown = typesKnown && c.type != db::ftUnknown;
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+        if (!rows)
+            continue;
+        for (int c = 0; c < columnCount_; ++c) {
+            const int type = sqlite3_column_type(stmt_, c);
+            if (!typesKnown && rows->columns[static_cast<size_t>(c)].type == db::ftUnknown && type != SQLITE_NULL)
+                rows->columns[static_cast<size_t>(c)].type = typeFromValue(type);
+            switch (type) {
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT:
+                rows->values.emplace_back(sqlite3_column_double(stmt_, c));
+                break;
+            case SQLITE_TEXT:
+                rows->values.emplace_back(QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c)), sqlite3_column_bytes(stmt_, c)));
+                break;
+            case SQLITE_BLOB:
+                rows->values.emplace_back(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, c)),
+                                                     sqlite3_column_bytes(stmt_, c)));
+                break;
+            default:
+                rows->values.emplace_back();
+                break;
+            }
+        }
+        ++rows->rowCount;
+    }
+    if (rc != SQLITE_DONE) {
+        // Read the error before reset() so that its text is the step's own.
+        try {
+            raiseSqliteError(db, rc, oracleSql_, translation_.kind);
+        } catch (...) {
+            sqlite3_reset(stmt_);
+            throw;
+        }
+    }
+    const bool changesRows = translation_.kind == StatementKind::Insert ||
+                             translation_.kind == StatementKind::Update ||
+                             translation_.kind == StatementKind::Delete;
+    const qint64 changed = changesRows ? sqlite3_changes64(db) : 0;
+    sqlite3_reset(stmt_);
+    if (rows && !typesKnown)
+        for (db::Column& c : rows->columns)
+            if (c.type == db::ftUnknown)
+                c.type = db::ftString;
+    if (translation_.kind == StatementKind::Ddl)
+        session_.schemaChanged();
+    return changed;
+}
+
+}  // namespace erpdb

@@ -1,0 +1,12 @@
+// The list of every stored package of the stand-in. A new package adds its register call here.
+#include "erpdb/Packages.h"
+
+namespace erpdb {
+
+void registerAllPackages(PackageRegistry& registry) {
+    registerPkgNorda(registry);
+    registerPkgErro(registry);
+    registerPkgLayoutExp(registry);
+}
+
+}  // namespace erpdb

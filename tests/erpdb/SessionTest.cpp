@@ -1,0 +1,215 @@
+// Sessions of the stand-in seen through the data layer: Oracle behaviour of values and errors,
+// sequences, session-private key lists, credentials and roles.
+#include "db/DatabaseError.h"
+#include "db/Query.h"
+#include "erpdb/Catalog.h"
+#include "erpdb/ErpDatabase.h"
+#include "support/ErpDbFixture.h"
+#include "platform/DayNumber.h"
+
+#include <QDateTime>
+
+using testsupport::ErpDbTest;
+
+namespace {
+
+QString errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const db::DatabaseError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+}  // namespace
+
+class SessionTest : public ErpDbTest {};
+
+TEST_F(SessionTest, creates_every_table_with_a_comment) {
+    const QVariant tables = value(QStringLiteral(
+        "select count(*) from sqlite_master where type = 'table' and name like 'NORDA%'"));
+    const QVariant comments = value(QStringLiteral("select count(*) from erpdb_comment where kind = 'TABLE'"));
+    EXPECT_GT(tables.toInt(), 30);
+    EXPECT_EQ(tables.toInt(), comments.toInt());
+}
+
+TEST_F(SessionTest, sysdate_is_a_date_in_whole_seconds_that_follows_the_clock_offset) {
+    db::Query q(database());
+    q.setSql(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("Data")).dataType(), db::ftDateTime);
+    const QDateTime server = q.fieldByName(QStringLiteral("Data")).asDateTime();
+    EXPECT_LE(std::abs(server.secsTo(QDateTime::currentDateTime())), 2);
+    EXPECT_EQ(server.time().msec(), 0);
+
+    qputenv("ERPDB_CLOCK_OFFSET_SECONDS", "-10800");
+    q.open();
+    const QDateTime shifted = q.fieldByName(QStringLiteral("Data")).asDateTime();
+    qunsetenv("ERPDB_CLOCK_OFFSET_SECONDS");
+    EXPECT_NEAR(shifted.secsTo(QDateTime::currentDateTime()), 10800, 2);
+}
+
+TEST_F(SessionTest, result_columns_are_upper_case_unless_quoted_and_typed_from_the_schema) {
+    exec(QStringLiteral("insert into norda_fis.empresa (codigo_empresa, razao_social) values (2, 'Outra')"));
+    db::Query q(database());
+    q.setSql(QStringLiteral("select codigo_empresa, razao_social nome, 'x' \"Texto\" from norda_fis.empresa "
+                            "where codigo_empresa = :c"));
+    q.paramByName(QStringLiteral("c")).setAsFloat(2);
+    q.open();
+    EXPECT_EQ(q.fieldNames(), (QStringList{"CODIGO_EMPRESA", "NOME", "Texto"}));
+    EXPECT_EQ(q.field(0).dataType(), db::ftFloat);
+    EXPECT_EQ(q.field(1).dataType(), db::ftString);
+    EXPECT_EQ(q.field(1).asString(), QStringLiteral("Outra"));
+}
+
+TEST_F(SessionTest, empty_strings_are_stored_as_null) {
+    exec(QStringLiteral("insert into norda_fis.empresa (codigo_empresa, razao_social) values (3, :n)"),
+         {{QStringLiteral("n"), QString()}});
+    EXPECT_TRUE(value(QStringLiteral("select razao_social from norda_fis.empresa where codigo_empresa = 3")).isNull());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from norda_fis.empresa where razao_social is null")).toInt(), 1);
+}
+
+TEST_F(SessionTest, errors_come_in_oracle_words_with_the_module_names) {
+    const QString duplicate = errorOf([&] {
+        exec(QStringLiteral("insert into norda_fis.empresa (codigo_empresa, razao_social) values (1, 'Dup')"));
+    });
+    EXPECT_TRUE(duplicate.startsWith(QLatin1String("ORA-00001: unique constraint"))) << duplicate.toStdString();
+    EXPECT_TRUE(duplicate.contains(QLatin1String("NORDA_FIS.EMPRESA"))) << duplicate.toStdString();
+
+    const QString missing = errorOf([&] { value(QStringLiteral("select * from norda_pcp.nao_existe")); });
+    EXPECT_TRUE(missing.startsWith(QLatin1String("ORA-00942"))) << missing.toStdString();
+    EXPECT_TRUE(missing.contains(QLatin1String("NORDA_PCP.NAO_EXISTE"))) << missing.toStdString();
+
+    const QString column = errorOf([&] { value(QStringLiteral("select nao_existe from norda_fis.empresa")); });
+    EXPECT_TRUE(column.startsWith(QLatin1String("ORA-00904"))) << column.toStdString();
+}
+
+TEST_F(SessionTest, sequences_never_hand_out_a_value_twice_not_even_after_a_rollback) {
+    exec(QStringLiteral("create sequence norda_pcp.sq_teste start with 10"));
+    auto other = openSession();
+    const QString next = QStringLiteral("SELECT NORDA_PCP.SQ_TESTE.NEXTVAL SEQUENCIAL FROM DUAL");
+    EXPECT_EQ(value(next).toInt(), 10);
+    EXPECT_EQ(other->queryValue(next).toInt(), 11);
+
+    session().begin();
+    EXPECT_EQ(value(next).toInt(), 12);
+    session().rollback();
+    EXPECT_EQ(value(next).toInt(), 13);
+    EXPECT_EQ(value(QStringLiteral("SELECT NORDA_PCP.SQ_TESTE.CURRVAL FROM DUAL")).toInt(), 13);
+    EXPECT_EQ(other->queryValue(QStringLiteral("SELECT NORDA_PCP.SQ_TESTE.CURRVAL FROM DUAL")).toInt(), 11);
+
+    EXPECT_TRUE(errorOf([&] { value(QStringLiteral("select norda_pcp.sq_nada.nextval from dual")); })
+                    .startsWith(QLatin1String("ORA-02289")));
+    auto fresh = openSession();
+    EXPECT_TRUE(errorOf([&] { fresh->queryValue(QStringLiteral("select norda_pcp.sq_teste.currval from dual")); })
+                    .startsWith(QLatin1String("ORA-08002")));
+}
+
+TEST_F(SessionTest, key_lists_are_private_to_each_session_and_convert_text_with_the_session_format) {
+    auto other = openSession();
+    const QString insert = QStringLiteral("INSERT INTO NORDA.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )");
+    exec(insert, {{QStringLiteral("CHAVE"), 0}, {QStringLiteral("DADOS"), QStringLiteral("1,5")}});
+    exec(insert, {{QStringLiteral("CHAVE"), 0}, {QStringLiteral("DADOS"), QStringLiteral("1234")}});
+    other->execute(insert, {{QStringLiteral("CHAVE"), 0}, {QStringLiteral("DADOS"), QStringLiteral("7")}});
+
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select sum(numero) from norda.clausula_in where chave = 0")).toDouble(),
+                     1235.5);
+    EXPECT_DOUBLE_EQ(other->queryValue(QStringLiteral("select sum(numero) from norda.clausula_in")).toDouble(), 7);
+
+    exec(QStringLiteral("INSERT INTO NORDA.CLAUSULA_IN ( CHAVE , DATA ) VALUES ( :CHAVE , :DADOS )"),
+         {{QStringLiteral("CHAVE"), 1}, {QStringLiteral("DADOS"), QStringLiteral("15/12/2026 10:30:00")}});
+    const double day = value(QStringLiteral("select data from norda.clausula_in where chave = 1")).toDouble();
+    EXPECT_EQ(platform::fromDayNumber(day), QDateTime(QDate(2026, 12, 15), QTime(10, 30)));
+
+    const QString bad = errorOf([&] {
+        exec(insert, {{QStringLiteral("CHAVE"), 0}, {QStringLiteral("DADOS"), QStringLiteral("doze")}});
+    });
+    EXPECT_TRUE(bad.startsWith(QLatin1String("ORA-01722"))) << bad.toStdString();
+}
+
+TEST_F(SessionTest, mensagem_erro_gives_the_operator_a_readable_text) {
+    const struct {
+        const char* error;
+        const char* expected;
+    } cases[] = {
+        {"ORA-20001: Caixa já está no pallet 12.\nORA-06512: at line 1", "Caixa já está no pallet 12."},
+        {"ORA-00001: unique constraint (NORDA_PCP.PALLET) violated",
+         "Registro duplicado: já existe um registro com estes dados (NORDA_PCP.PALLET)."},
+        {"ORA-00054: resource busy", "Registro em uso por outro usuário. Aguarde um instante e tente novamente."},
+        {"Erro sem código", "Erro sem código"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        db::Query q(database());
+        q.setSql(QStringLiteral("select norda.pkg_erro.mensagem_erro(:1) mensagem from dual"));
+        q.paramByName(QStringLiteral("1")).setAsString(QString::fromUtf8(c.error));
+        q.open();
+        EXPECT_EQ(q.fieldByName(QStringLiteral("mensagem")).asString(), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST_F(SessionTest, company_context_is_per_session_and_refuses_unknown_companies) {
+    exec(QStringLiteral("insert into norda_fis.empresa (codigo_empresa, razao_social) values (2, 'Filial')"));
+    auto other = openSession();
+    exec(QStringLiteral("BEGIN NORDA.PKG_NORDA.SET_EMPRESA(:empresa); END;"), {{QStringLiteral("empresa"), 2.0}});
+    EXPECT_EQ(value(QStringLiteral("select NORDA.PKG_NORDA.Get_Empresa EMPRESA from dual")).toInt(), 2);
+    EXPECT_EQ(other->queryValue(QStringLiteral("select NORDA.PKG_NORDA.Get_Empresa EMPRESA from dual")).toInt(), 1);
+
+    const QString unknown = errorOf(
+        [&] { exec(QStringLiteral("BEGIN NORDA.PKG_NORDA.SET_EMPRESA(:empresa); END;"), {{"empresa", 99.0}}); });
+    EXPECT_TRUE(unknown.startsWith(QLatin1String("ORA-20000"))) << unknown.toStdString();
+
+    auto bare = erpdb::Session::openTrusted(path());
+    EXPECT_FALSE(errorOf([&] { bare->queryValue(QStringLiteral("select norda.pkg_norda.get_empresa from dual")); })
+                     .isEmpty());
+}
+
+TEST_F(SessionTest, credentials_are_judged_by_the_database) {
+    erpdb::setUserPassword(path(), QStringLiteral("operador"), QStringLiteral("Senha-123"), erpdb::HashStrength::Minimal);
+    auto s = erpdb::Session::open(path(), QStringLiteral("OPERADOR"), QStringLiteral("Senha-123"));
+    EXPECT_EQ(s->userName(), QStringLiteral("OPERADOR"));
+    EXPECT_EQ(s->queryValue(QStringLiteral("select user \"USER\" from dual")).toString(), QStringLiteral("OPERADOR"));
+
+    for (const auto& [user, password] : {std::pair{"operador", "senha-123"}, std::pair{"operador", ""},
+                                         std::pair{"ninguem", "Senha-123"}, std::pair{"", "Senha-123"}}) {
+        const QString refused = errorOf([&] {
+            erpdb::Session::open(path(), QString::fromUtf8(user), QString::fromUtf8(password));
+        });
+        EXPECT_TRUE(refused.startsWith(QLatin1String("ORA-01017"))) << refused.toStdString();
+        EXPECT_FALSE(refused.contains(QLatin1String("argon2")));
+    }
+    EXPECT_TRUE(errorOf([&] { value(QStringLiteral("select * from users")); }).startsWith(QLatin1String("ORA-00942")));
+}
+
+TEST_F(SessionTest, set_role_needs_the_configured_role_password_and_never_shows_it) {
+    erpdb::setRolePassword(path(), QStringLiteral("NORDA_USER"), QStringLiteral("Papel#1"),
+                           erpdb::HashStrength::Minimal);
+    db::Query q(database());
+    q.setSql(QStringLiteral("SET ROLE NORDA_USER IDENTIFIED BY \"Papel#1\""));
+    q.execSQL();
+    EXPECT_TRUE(session().roleEnabled(QStringLiteral("norda_user")));
+
+    auto other = openSession();
+    try {
+        other->execute(QStringLiteral("SET ROLE NORDA_USER IDENTIFIED BY \"Errada#2\""));
+        FAIL() << "role granted with a wrong password";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_TRUE(e.message().startsWith(QLatin1String("ORA-01979"))) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QLatin1String("Errada")));
+        EXPECT_FALSE(e.statement().contains(QLatin1String("Errada")));
+    }
+    EXPECT_FALSE(other->roleEnabled(QStringLiteral("NORDA_USER")));
+}
+
+TEST_F(SessionTest, concatenation_and_division_behave_as_in_oracle) {
+    db::Query q(database());
+    q.setSql(QStringLiteral("select 'a' || null || 'b' ab, null || null nada, lpad(7, 3, '0') || ' - ' || :d x, "
+                            "7 / 2 metade from dual"));
+    q.paramByName(QStringLiteral("d")).setAsString(QString());
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("AB")).asString(), QStringLiteral("ab"));
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("NADA")).isNull());
+    EXPECT_EQ(q.fieldByName(QStringLiteral("X")).asString(), QStringLiteral("007 - "));
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("METADE")).asFloat(), 3.5);
+}

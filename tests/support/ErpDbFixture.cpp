@@ -1,0 +1,73 @@
+// The per-test database copy and its template.
+#include "support/ErpDbFixture.h"
+
+#include "erpdb/ErpDatabase.h"
+
+#include <QDir>
+
+#include <mutex>
+
+namespace testsupport {
+
+namespace {
+void prepareSession(erpdb::Session& s) {
+    s.execute(QStringLiteral("BEGIN NORDA.SET_NLS_PARAMETERS; END;"));
+}
+}  // namespace
+
+QString ErpDbTest::templatePath() {
+    static QTemporaryDir templateDir;
+    static std::once_flag once;
+    static QString path = templateDir.filePath(QStringLiteral("template.db"));
+    std::call_once(once, [] {
+        erpdb::createDatabase(path);
+        auto s = erpdb::Session::openTrusted(path);
+        s->execute(QStringLiteral("INSERT INTO NORDA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) "
+                                  "VALUES (1, 'Frigorifico Teste')"));
+        s->execRaw(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    });
+    return path;
+}
+
+void ErpDbTest::SetUp() {
+    ASSERT_TRUE(dir_.isValid());
+    path_ = dir_.filePath(QStringLiteral("erp.db"));
+    erpdb::copyDatabase(templatePath(), path_);
+}
+
+void ErpDbTest::TearDown() {
+    database_.reset();
+    session_.reset();
+}
+
+erpdb::Session& ErpDbTest::session() {
+    if (!session_) {
+        session_ = openSession();
+    }
+    return *session_;
+}
+
+std::unique_ptr<erpdb::Session> ErpDbTest::openSession(const QString& user) {
+    auto s = erpdb::Session::openTrusted(path_, user);
+    prepareSession(*s);
+    s->execute(QStringLiteral("BEGIN NORDA.PKG_NORDA.SET_EMPRESA(1); END;"));
+    return s;
+}
+
+db::Database& ErpDbTest::database() {
+    if (!database_) {
+        database_ = std::make_unique<db::Database>(QStringLiteral("Test_Base"));
+        database_->bindHandle(&session());
+    }
+    return *database_;
+}
+
+qint64 ErpDbTest::exec(const QString& sql, const erpdb::Session::Params& params) {
+    return session().execute(sql, params);
+}
+
+QVariant ErpDbTest::value(const QString& sql, const erpdb::Session::Params& params) {
+    return session().queryValue(sql, params);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,47 @@
+#pragma once
+// A fresh ERP database stand-in for every test: a copy of a template that each test program
+// builds once, so a test pays for a file copy instead of creating the whole schema.
+
+#include "db/Database.h"
+#include "erpdb/Session.h"
+
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace testsupport {
+
+class ErpDbTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The database file of this test.
+    const QString& path() const { return path_; }
+    // A trusted session as user NORDA with the plant's NLS settings and company 1 (which the
+    // fixture creates), opened on first use.
+    erpdb::Session& session();
+    // A database component named "Test_Base" bound to session().
+    db::Database& database();
+    // Another trusted session on the same file (a second terminal).
+    std::unique_ptr<erpdb::Session> openSession(const QString& user = QStringLiteral("NORDA"));
+    // Runs Oracle SQL on session().
+    qint64 exec(const QString& sql, const erpdb::Session::Params& params = {});
+    QVariant value(const QString& sql, const erpdb::Session::Params& params = {});
+
+    // The template every test copies: the schema and company 1 "FRIGORIFICO TESTE".
+    static QString templatePath();
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+    std::unique_ptr<erpdb::Session> session_;
+    std::unique_ptr<db::Database> database_;
+};
+
+}  // namespace testsupport
