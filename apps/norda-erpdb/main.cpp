@@ -1,0 +1,139 @@
+// norda-erpdb: the administrator's tool for the ERP database stand-in. Creates databases,
+// manages users and role passwords, and runs single statements through the Oracle translation.
+#include "db/Database.h"
+#include "db/DatabaseError.h"
+#include "db/Query.h"
+#include "erpdb/ErpDatabase.h"
+#include "erpdb/Session.h"
+#include "platform/DateTimeFormat.h"
+#include "platform/DayNumber.h"
+#include "platform/NumberFormat.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+QTextStream& out() {
+    static QTextStream stream(stdout);
+    return stream;
+}
+QTextStream& err() {
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+int usage() {
+    err() << "Usage:\n"
+             "  norda-erpdb create FILE                  create an empty ERP database\n"
+             "  norda-erpdb add-user FILE NAME           add a database user (password on standard input)\n"
+             "  norda-erpdb set-role-password FILE ROLE  protect a role (password on standard input)\n"
+             "  norda-erpdb sql FILE \"STATEMENT\"          run one Oracle statement and print its rows\n";
+    err().flush();
+    return 2;
+}
+
+// Reads one line from standard input; on a terminal without echo, asked twice.
+QString readPassword(const char* what) {
+    auto readLine = [](const char* prompt, bool terminal) {
+        if (terminal) {
+            std::fputs(prompt, stderr);
+            std::fflush(stderr);
+        }
+        QTextStream in(stdin);
+        QString line = in.readLine();
+        if (terminal)
+            std::fputs("\n", stderr);
+        return line;
+    };
+    const bool terminal = isatty(STDIN_FILENO) != 0;
+    termios saved{};
+    if (terminal) {
+        tcgetattr(STDIN_FILENO, &saved);
+        termios silent = saved;
+        silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &silent);
+    }
+    const QString first = readLine(what, terminal);
+    QString second = first;
+    if (terminal) {
+        second = readLine("Repeat: ", terminal);
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    }
+    if (first != second)
+        throw db::DatabaseError(QStringLiteral("The two passwords differ."));
+    if (first.isEmpty())
+        throw db::DatabaseError(QStringLiteral("The password must not be empty."));
+    return first;
+}
+
+QString cellText(const db::Query& q, int column) {
+    const db::Field f = q.field(column);
+    if (f.isNull())
+        return QStringLiteral("NULL");
+    if (db::isDateType(f.dataType()))
+        return platform::formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), f.asDateTime());
+    return f.asString();
+}
+
+int runSql(const QString& file, const QString& statement) {
+    auto session = erpdb::Session::openTrusted(file, QStringLiteral("SYSTEM"));
+    db::Database database(QStringLiteral("norda_erpdb_sql"));
+    database.bindHandle(session.get());
+    db::Query q(database);
+    q.setSql(statement);
+    if (erpdb::statementKind(statement) != erpdb::StatementKind::Select) {
+        q.execSQL();
+        out() << q.rowsAffected() << " row(s) affected.\n";
+        return 0;
+    }
+    q.open();
+    out() << q.fieldNames().join(QStringLiteral(" | ")) << '\n';
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList cells;
+        for (int c = 0; c < q.fieldCount(); ++c)
+            cells << cellText(q, c);
+        out() << cells.join(QStringLiteral(" | ")) << '\n';
+    }
+    out() << q.recordCount() << " row(s).\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() < 2)
+        return usage();
+    const QString& command = args[0];
+    const QString& file = args[1];
+    try {
+        if (command == u"create" && args.size() == 2) {
+            erpdb::createDatabase(file);
+            out() << "Created " << file << '\n';
+        } else if (command == u"add-user" && args.size() == 3) {
+            erpdb::setUserPassword(file, args[2], readPassword("Password: "));
+            out() << "User " << args[2].toUpper() << " saved.\n";
+        } else if (command == u"set-role-password" && args.size() == 3) {
+            erpdb::setRolePassword(file, args[2], readPassword("Role password: "));
+            out() << "Role " << args[2].toUpper() << " saved.\n";
+        } else if (command == u"sql" && args.size() == 3) {
+            return runSql(file, args[2]);
+        } else {
+            return usage();
+        }
+    } catch (const db::DatabaseError& e) {
+        err() << e.message() << '\n';
+        return 1;
+    } catch (const std::exception& e) {
+        err() << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
