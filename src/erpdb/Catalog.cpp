@@ -6,6 +6,7 @@
 #include <sodium.h>
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <memory>
@@ -89,6 +90,8 @@ Catalog::Catalog(const QString& databasePath, bool create) {
         throw OraError(12154, QStringLiteral("TNS:could not open the database catalog %1: %2").arg(path, message));
     }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (create)  // password hashes: readable by the database's owner only
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
     if (create) {
