@@ -120,15 +120,17 @@ void BM_LookupBareSqlite(benchmark::State& state) {
     sqlite3_close(db);
 }
 
-BENCHMARK(BM_LookupThroughQuery)->MinTime(2.0);
-BENCHMARK(BM_LookupBareSqlite)->MinTime(2.0);
+// Page reads from the system's cache make single runs noisy: compare medians of several.
+BENCHMARK(BM_LookupThroughQuery)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LookupBareSqlite)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Prints each benchmark as usual and, at the end, the data layer's cost relative to bare SQLite.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
-            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.aggregate_name == "median")
+                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
@@ -141,7 +143,7 @@ public:
                 bare = time;
         }
         if (query > 0 && bare > 0)
-            std::printf("\ndata layer / bare SQLite = %.2f (target <= 1.30)\n", query / bare);
+            std::printf("\ndata layer / bare SQLite (medians) = %.2f (target <= 1.30)\n", query / bare);
     }
 
 private:

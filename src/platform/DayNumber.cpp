@@ -7,6 +7,15 @@ namespace platform {
 namespace {
 constexpr qint64 kMsPerDay = 86'400'000;
 const qint64 kEpochJulianDay = QDate(1899, 12, 30).toJulianDay();
+
+// Every local date-time conversion asks the C library for the time zone, and without TZ it
+// re-reads the status of /etc/localtime each time: a file system call per date read from the
+// database. Naming the same file in TZ once, at load, lets it keep what it read.
+const bool kTimeZoneNamed = [] {
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+    return true;
+}();
 }  // namespace
 
 double toDayNumber(const QDate& value) {
