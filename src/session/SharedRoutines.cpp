@@ -1,0 +1,231 @@
+// The shared database routines and text helpers.
+#include "session/SharedRoutines.h"
+
+#include "db/DatabaseError.h"
+#include "db/Query.h"
+#include "platform/DateTimeFormat.h"
+#include "platform/NumberFormat.h"
+#include "platform/System.h"
+
+#include <QRegularExpression>
+
+namespace session {
+namespace {
+
+const QString kDataBase = QStringLiteral("Data_Base");
+
+void requireIdentifier(const QString& name, const char* what) {
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*(\\.[A-Za-z_][A-Za-z0-9_$#]*)*$"));
+    if (!identifier.match(name.trimmed()).hasMatch())
+        throw db::DatabaseError(QStringLiteral("BuscaValorCampo: %1 inválido: %2").arg(QLatin1String(what), name));
+}
+
+}  // namespace
+
+QVariant RetornaEmpresa() {
+    db::Query q(kDataBase);
+    q.setSql(QStringLiteral("select NORDA.PKG_NORDA.Get_Empresa EMPRESA from dual"));
+    q.open();
+    return q.fieldByName(QStringLiteral("EMPRESA")).asInteger();
+}
+
+QString RetornaNomeEmpresa(double codigoEmpresa) {
+    if (codigoEmpresa <= 0)
+        return QStringLiteral("<Todas>");
+    db::Query q(kDataBase);
+    q.setSql(QStringLiteral("select RAZAO_SOCIAL NOME from NORDA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
+    q.paramByName(QStringLiteral("empresa")).setAsFloat(codigoEmpresa);
+    q.open();
+    if (q.isEmpty())
+        return {};
+    return q.fieldByName(QStringLiteral("NOME")).asString().toUpper();
+}
+
+std::optional<QImage> RetornaLogotipoEmpresa() {
+    try {
+        db::Query q(kDataBase);
+        q.setSql(QStringList{QStringLiteral("SELECT LOGOTIPO FROM NORDA_FIS.EMPRESA"),
+                             QStringLiteral(" WHERE CODIGO_EMPRESA = NORDA.PKG_NORDA.GET_EMPRESA")});
+        q.open();
+        if (q.isEmpty() || q.field(0).isNull())
+            return std::nullopt;
+        QImage image;
+        if (!image.loadFromData(q.field(0).asBytes()))
+            return std::nullopt;
+        return image;
+    } catch (const std::exception&) {
+        return std::nullopt;  // a missing logo must never stop the window that wanted it
+    }
+}
+
+QString RetornaUsuarioBanco() {
+    db::Query q(kDataBase);
+    q.setSql(QStringLiteral("select user \"USER\" from dual"));
+    q.open();
+    return q.fieldByName(QStringLiteral("USER")).asString();
+}
+
+QDateTime DataHoraServidor() {
+    db::Query q(kDataBase);
+    q.setSql(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
+    q.open();
+    return q.fieldByName(QStringLiteral("Data")).asDateTime();
+}
+
+QVariant BuscaValorCampo(const QString& tabela, const QString& campo, const QString& campoChave,
+                         const QString& condicao, const QVariant& valorChave) {
+    requireIdentifier(tabela, "tabela");
+    requireIdentifier(campo, "campo");
+    requireIdentifier(campoChave, "campo chave");
+    db::Query q(kDataBase);
+    q.addSql(QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM ") + tabela + QStringLiteral(" WHERE ") +
+             campoChave + QStringLiteral(" = :1"));
+    if (!condicao.isEmpty())
+        q.addSql(QStringLiteral("AND (") + condicao + u')');
+    db::Param& key = q.paramByName(QStringLiteral("1"));
+    key.setDataType(db::ftString);
+    key.setValue(valorChave.isNull() ? QVariant() : db::coerceToType(valorChave, db::ftString, key.name()));
+    q.open();
+    if (q.isEmpty())
+        return {};
+    return q.field(0).value();
+}
+
+double ProximoSequencial(const QString& sequencia) {
+    const QString name = sequencia.trimmed();
+    try {
+        db::Query q(kDataBase);
+        q.setSql(QStringLiteral("SELECT ") + name + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
+        q.open();
+        return q.fieldByName(QStringLiteral("SEQUENCIAL")).asFloat();
+    } catch (const std::exception&) {
+        throw db::DatabaseError(QStringLiteral("Sequence ") + name + QStringLiteral(" não existe!"));
+    }
+}
+
+void LimpaClausulaIn(int chave) {
+    db::Query q(kDataBase);
+    q.setSql(QStringLiteral("DELETE NORDA.CLAUSULA_IN WHERE CHAVE = :Chave"));
+    q.paramByName(QStringLiteral("Chave")).setAsInteger(chave);
+    q.execSQL();
+}
+
+void InsereClausulaIn(int chave, const QVariant& valor) {
+    QString column;
+    switch (valor.typeId()) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+        column = QStringLiteral("NUMERO ) ");
+        break;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        column = QStringLiteral("DATA )");
+        break;
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        column = QStringLiteral("CARACTER ) ");
+        break;
+    default:
+        throw db::DatabaseError(QStringLiteral("Tipo de dado inválido!"));
+    }
+    db::Query q(kDataBase);
+    q.setSql(QStringLiteral("INSERT INTO NORDA.CLAUSULA_IN ( CHAVE , ") + column +
+             QStringLiteral("VALUES ( :CHAVE , :DADOS )"));
+    q.paramByName(QStringLiteral("CHAVE")).setAsInteger(chave);
+    QString text;
+    if (valor.typeId() == QMetaType::QByteArray)
+        text = QString::fromLatin1(valor.toByteArray());
+    else
+        text = db::coerceToType(valor, db::ftString, QStringLiteral("DADOS")).toString();
+    q.paramByName(QStringLiteral("DADOS")).setAsString(text);
+    q.execSQL();
+}
+
+double LayoutExportacaoAtivo(double idLayoutExp) {
+    db::Query q(kDataBase);
+    q.setSql(QStringLiteral("SELECT ativo FROM norda_ven.layout_exp WHERE id_layout_exp = :id_layout_exp"));
+    q.paramByName(QStringLiteral("id_layout_exp")).setAsFloat(idLayoutExp);
+    q.open();
+    return q.isEmpty() ? 0 : q.fieldByName(QStringLiteral("ativo")).asFloat();
+}
+
+void RegistraUtilizacaoLayout(const QString& databaseName, double idLayoutExp) {
+    db::Query q(databaseName);
+    q.setSql(QStringList{QStringLiteral(" begin "),
+                         QStringLiteral("   norda_ven.pkg_layout_exp.setar_data_utilizacao(:id_layout_exp); "),
+                         QStringLiteral(" end; ")});
+    q.paramByName(QStringLiteral("ID_LAYOUT_EXP")).setAsFloat(idLayoutExp);
+    q.execSQL();
+}
+
+QStringList LeParametrosSessao() {
+    db::Query q(kDataBase);
+    q.setSql(QStringLiteral("SELECT * FROM NORDA.NORDA_SESSION WHERE NAME LIKE '*BDE*%' ORDER BY N_VALUE"));
+    q.open();
+    QStringList lines;
+    for (q.first(); !q.eof(); q.next())
+        lines.push_back(q.fieldByName(QStringLiteral("NAME")).asString().remove(QStringLiteral("*BDE*")) + u'=' +
+                        q.fieldByName(QStringLiteral("C_VALUE")).asString());
+    q.close();
+    db::Query del(kDataBase);
+    del.setSql(QStringLiteral("DELETE FROM NORDA.NORDA_SESSION WHERE NAME LIKE '*BDE*%'"));
+    del.execSQL();
+    return lines;
+}
+
+QString NomeTerminal() {
+    const QString client = platform::System::environmentVariable(QStringLiteral("ClientName"));
+    const QString trimmed = client.trimmed();
+    const bool useComputer = trimmed.isEmpty() || trimmed == u"Console" || trimmed == u"MS Sans Serif" ||
+                             trimmed.size() < 4 || client.contains(u'?') || client.contains(QChar(0x00FF));
+    return (useComputer ? platform::System::computerName() : client).toUpper();
+}
+
+QString SubstituiTexto(const QString& texto, const QString& antigo, const QString& novo) {
+    if (antigo.isEmpty())
+        return texto;
+    QString result;
+    result.reserve(texto.size());
+    qsizetype from = 0;
+    for (qsizetype at = texto.indexOf(antigo, from); at >= 0; at = texto.indexOf(antigo, from)) {
+        result += QStringView(texto).mid(from, at - from);
+        result += novo;
+        from = at + antigo.size();
+    }
+    result += QStringView(texto).mid(from);
+    return result;
+}
+
+void SubstituiTextoSQL(db::Query& query, const QString& antigo, const QString& novo) {
+    QStringList lines = query.sql();
+    for (QString& line : lines)
+        line = SubstituiTexto(line, antigo, novo);
+    query.setSql(lines);
+}
+
+QString HexParaTextoUnicode(const QString& hexadecimal) {
+    QByteArray bytes;
+    const qsizetype byteCount = hexadecimal.size() / 2;
+    bytes.reserve(byteCount);
+    for (qsizetype i = 0; i < byteCount; ++i) {
+        bool ok = false;
+        const int b = QStringView(hexadecimal).mid(i * 2, 2).toInt(&ok, 16);
+        if (!ok)
+            break;  // decoding stops at the first pair that is not hexadecimal
+        bytes.push_back(static_cast<char>(b));
+    }
+    const qsizetype units = bytes.size() / 2;
+    QString text(units, Qt::Uninitialized);
+    for (qsizetype i = 0; i < units; ++i)
+        text[i] = QChar(static_cast<char16_t>(static_cast<unsigned char>(bytes[i * 2]) |
+                                              static_cast<unsigned char>(bytes[i * 2 + 1]) << 8));
+    return text;
+}
+
+}  // namespace session

@@ -1,0 +1,59 @@
+#pragma once
+// The small database routines every window uses (company, user, server clock, single-value
+// lookups, sequences, key lists, layout flags) and a few text helpers. Each routine that touches
+// the database runs one statement on a short-lived query on "Data_Base" and keeps no state.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+namespace db {
+class Query;
+}
+
+namespace session {
+
+// The session's current company code (a whole number). Raises the database's error when the
+// session has no company.
+QVariant RetornaEmpresa();
+// The company's name in upper case; "<Todas>" for codes <= 0 (no query); empty when unknown.
+QString RetornaNomeEmpresa(double codigoEmpresa);
+// The current company's logo; nothing when there is none or anything fails.
+std::optional<QImage> RetornaLogotipoEmpresa();
+// The database user of the connection.
+QString RetornaUsuarioBanco();
+// The database server's date and time.
+QDateTime DataHoraServidor();
+// The value of `campo` in the row of `tabela` whose `campoChave` equals `valorChave` (compared as
+// text), with an optional extra condition; Null when there is no such row. Table and column names
+// must be plain (possibly schema-qualified) identifiers: anything else raises an error.
+QVariant BuscaValorCampo(const QString& tabela, const QString& campo, const QString& campoChave,
+                         const QString& condicao, const QVariant& valorChave);
+// The next value of a schema-qualified sequence; any failure raises "Sequence <name> não existe!".
+double ProximoSequencial(const QString& sequencia);
+// Key lists of NORDA.CLAUSULA_IN: clear one key, add one value (numbers, dates and texts; other
+// types raise "Tipo de dado inválido!" and insert nothing).
+void LimpaClausulaIn(int chave);
+void InsereClausulaIn(int chave, const QVariant& valor);
+// The ATIVO flag of an export layout; 0 when there is no such layout.
+double LayoutExportacaoAtivo(double idLayoutExp);
+// Records that a layout was used, on the named database.
+void RegistraUtilizacaoLayout(const QString& databaseName, double idLayoutExp);
+// Takes over the host session's "*BDE*" rows as "NAME=value" lines, in N_VALUE order, and deletes them.
+QStringList LeParametrosSessao();
+
+// The name under which the workstation's peripherals are configured, upper case.
+QString NomeTerminal();
+// Every occurrence of `antigo` (case-sensitive) replaced by `novo`; replaced text is not scanned again.
+QString SubstituiTexto(const QString& texto, const QString& antigo, const QString& novo);
+// SubstituiTexto on every line of the query's SQL.
+void SubstituiTextoSQL(db::Query& query, const QString& antigo, const QString& novo);
+// Hexadecimal digits of UTF-16 little-endian code units decoded into text ("41004200" is "AB").
+QString HexParaTextoUnicode(const QString& hexadecimal);
+
+}  // namespace session

@@ -1,0 +1,149 @@
+// Message boxes, input box and clipboard, with the test answerer.
+#include "ui/Dialogs.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <deque>
+
+namespace ui {
+namespace {
+
+struct TestState {
+    bool on = false;
+    std::deque<Answer> answers;
+    std::deque<std::optional<QString>> inputs;
+    QList<Dialogs::Shown> shown;
+};
+
+TestState& state() {
+    static TestState s;
+    return s;
+}
+
+QWidget* ownerOf(QWidget* parent) { return parent ? parent : QApplication::activeWindow(); }
+
+void record(const char* kind, const QString& caption, const QString& text) {
+    state().shown.push_back({QString::fromLatin1(kind), caption, text});
+}
+
+QString defaultCaption(const QString& caption, const char* fallback) {
+    return caption.isEmpty() ? QString::fromUtf8(fallback) : caption;
+}
+
+Answer takeAnswer(Answer fallback) {
+    TestState& s = state();
+    if (s.answers.empty())
+        return fallback;
+    const Answer a = s.answers.front();
+    s.answers.pop_front();
+    return a;
+}
+
+void box(QMessageBox::Icon icon, const char* kind, const char* fallbackCaption, const QString& text,
+         const QString& caption, QWidget* parent) {
+    const QString title = defaultCaption(caption, fallbackCaption);
+    if (state().on) {
+        record(kind, title, text);
+        takeAnswer(Answer::Ok);
+        return;
+    }
+    QMessageBox message(icon, title, text, QMessageBox::Ok, ownerOf(parent));
+    message.exec();
+}
+
+}  // namespace
+
+void Dialogs::information(const QString& text, const QString& caption, QWidget* parent) {
+    box(QMessageBox::Information, "information", "Informação", text, caption, parent);
+}
+
+void Dialogs::warning(const QString& text, const QString& caption, QWidget* parent) {
+    box(QMessageBox::Warning, "warning", "Aviso", text, caption, parent);
+}
+
+void Dialogs::error(const QString& text, const QString& caption, QWidget* parent) {
+    box(QMessageBox::Critical, "error", "Erro", text, caption, parent);
+}
+
+Answer Dialogs::question(const QString& text, const QString& caption, Answer defaultAnswer, QWidget* parent) {
+    const QString title = defaultCaption(caption, "Confirmação");
+    if (state().on) {
+        record("question", title, text);
+        return takeAnswer(defaultAnswer);
+    }
+    QMessageBox message(QMessageBox::Question, title, text, QMessageBox::NoButton, ownerOf(parent));
+    QPushButton* yes = message.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+    QPushButton* no = message.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+    message.setDefaultButton(defaultAnswer == Answer::No ? no : yes);
+    message.setEscapeButton(no);
+    message.exec();
+    return message.clickedButton() == yes ? Answer::Yes : Answer::No;
+}
+
+Answer Dialogs::confirm(const QString& text, const QString& caption, QWidget* parent) {
+    const QString title = defaultCaption(caption, "Confirmação");
+    if (state().on) {
+        record("confirm", title, text);
+        return takeAnswer(Answer::Ok);
+    }
+    QMessageBox message(QMessageBox::Question, title, text, QMessageBox::NoButton, ownerOf(parent));
+    QPushButton* ok = message.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
+    QPushButton* cancel = message.addButton(QStringLiteral("&Cancelar"), QMessageBox::RejectRole);
+    message.setDefaultButton(ok);
+    message.setEscapeButton(cancel);
+    message.exec();
+    return message.clickedButton() == ok ? Answer::Ok : Answer::Cancel;
+}
+
+std::optional<QString> Dialogs::input(const QString& caption, const QString& prompt, const QString& value,
+                                      QWidget* parent) {
+    if (state().on) {
+        record("input", caption, prompt);
+        TestState& s = state();
+        if (s.inputs.empty())
+            return std::nullopt;
+        std::optional<QString> v = s.inputs.front();
+        s.inputs.pop_front();
+        return v;
+    }
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(ownerOf(parent), caption, prompt, QLineEdit::Normal, value, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+void Dialogs::setClipboardText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+
+QString Dialogs::clipboardText() { return QGuiApplication::clipboard()->text(); }
+
+void Dialogs::setTestMode(bool on) {
+    resetTestState();
+    state().on = on;
+}
+
+bool Dialogs::testMode() { return state().on; }
+
+void Dialogs::setNextAnswer(Answer answer) { state().answers.push_back(answer); }
+
+void Dialogs::setNextInput(std::optional<QString> value) { state().inputs.push_back(std::move(value)); }
+
+QList<Dialogs::Shown> Dialogs::takeShown() {
+    QList<Shown> shown;
+    shown.swap(state().shown);
+    return shown;
+}
+
+void Dialogs::resetTestState() {
+    TestState& s = state();
+    s.answers.clear();
+    s.inputs.clear();
+    s.shown.clear();
+}
+
+}  // namespace ui
