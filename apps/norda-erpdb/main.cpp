@@ -5,6 +5,8 @@
 #include "db/Query.h"
 #include "erpdb/ErpDatabase.h"
 #include "erpdb/Session.h"
+#include "erpdb/demo/Demo.h"
+#include "session/SharedRoutines.h"
 #include "platform/DateTimeFormat.h"
 #include "platform/DayNumber.h"
 #include "platform/NumberFormat.h"
@@ -31,6 +33,7 @@ QTextStream& err() {
 int usage() {
     err() << "Usage:\n"
              "  norda-erpdb create FILE                  create an empty ERP database\n"
+             "  norda-erpdb demo FILE [TERMINAL]         create the demo database (this workstation by default)\n"
              "  norda-erpdb add-user FILE NAME           add a database user (password on standard input)\n"
              "  norda-erpdb set-role-password FILE ROLE  protect a role (password on standard input)\n"
              "  norda-erpdb sql FILE \"STATEMENT\"          run one Oracle statement and print its rows\n";
@@ -117,6 +120,10 @@ int main(int argc, char** argv) {
         if (command == u"create" && args.size() == 2) {
             erpdb::createDatabase(file);
             out() << "Created " << file << '\n';
+        } else if (command == u"demo" && (args.size() == 2 || args.size() == 3)) {
+            erpdb::demo::createDemoDatabase(file, args.size() == 3 ? args[2] : session::NomeTerminal());
+            out() << "Created the demo database " << file << " (user " << erpdb::demo::kDemoUser << ", password "
+                  << erpdb::demo::kDemoPassword << ": for the demo only)\n";
         } else if (command == u"add-user" && args.size() == 3) {
             erpdb::setUserPassword(file, args[2], readPassword("Password: "));
             out() << "User " << args[2].toUpper() << " saved.\n";

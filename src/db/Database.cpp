@@ -83,6 +83,8 @@ Connection* Database::detachHandle() {
 void Database::open() {
     if (connected())
         return;
+    if (beforeConnect)
+        beforeConnect(*this);
     own_ = openConnection(driverName, params_);
     handle_ = own_.get();
     if (afterConnect)

@@ -37,6 +37,9 @@ public:
     void setParams(const QStringList& params);
     QString param(const QString& name) const;
 
+    // Runs when open() is about to make a connection of its own: the place to complete the
+    // parameters (credentials from the installation's settings); an exception stops the opening.
+    std::function<void(Database&)> beforeConnect;
     // Runs after open() made a connection of this component's own (not after bindHandle).
     std::function<void(Database&)> afterConnect;
 

@@ -106,9 +106,12 @@ std::optional<QString> Dialogs::input(const QString& caption, const QString& pro
         TestState& s = state();
         if (s.inputs.empty())
             return std::nullopt;
-        std::optional<QString> v = s.inputs.front();
+        const bool confirmed = s.inputs.front().has_value();
+        const QString text = confirmed ? *s.inputs.front() : QString();
         s.inputs.pop_front();
-        return v;
+        if (!confirmed)
+            return std::nullopt;
+        return text;
     }
     bool ok = false;
     const QString text =

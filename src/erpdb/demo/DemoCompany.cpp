@@ -1,0 +1,53 @@
+// The demo plant: one company with its logo and the parameters the module reads per company.
+#include "erpdb/demo/Demo.h"
+
+#include "erpdb/Session.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
+namespace erpdb::demo {
+namespace {
+
+// A simple emblem drawn with shapes only (no fonts), so it can be made without a display.
+QByteArray logoPng() {
+    QImage image(160, 80, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 128));
+    painter.drawEllipse(QRect(8, 8, 64, 64));
+    painter.setBrush(QColor(178, 34, 34));
+    painter.drawRect(QRect(84, 20, 68, 12));
+    painter.drawRect(QRect(84, 44, 52, 12));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRect(26, 26, 28, 28));
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+}  // namespace
+
+void addCompany(Session& s) {
+    s.execute(QStringLiteral("insert into norda_fis.empresa (codigo_empresa, razao_social, logotipo) "
+                             "values (1, :nome, :logo)"),
+              {{QStringLiteral("nome"), QStringLiteral("Frigorífico Vale do Taquari Ltda")},
+               {QStringLiteral("logo"), logoPng()}});
+    s.execute(QStringLiteral(
+        "insert into norda_pcp.parametros (codigo_empresa, producao, reprocessamento, reclassificacao, "
+        "miudos, desossa, hora_inicio_dia, mensagem_automatica, imp_etiqueta_montagem_pallet, "
+        "utiliza_bloq_destino_pallet_ov, utiliza_permissao_pallet_misto, desmontar_pallet_comp_padrao, "
+        "desmontar_pallet_ler_etq_exp, informa_camara_enderecamento, quantidade_segunda_via, "
+        "peso_medio_pallet, percentual_variacao_peso) "
+        "values (1, 1, 2, 3, 4, 5, '05:00', 1, 1, 1, 1, 'S', 0, 1, 2, 1000, 70)"));
+    s.execute(QStringLiteral("insert into norda_ven.parametros (codigo_empresa, scanner_recepcao) values (1, 1)"));
+    s.execute(QStringLiteral("insert into norda_pec.parametros (codigo_empresa, habilitado_ue) values (1, 0)"));
+}
+
+}  // namespace erpdb::demo

@@ -1,0 +1,124 @@
+// Start-up, the entry points' work, and tear-down of the module.
+#include "host/ModuleObjects.h"
+
+#include "db/Connection.h"
+#include "db/DatabaseError.h"
+#include "db/Driver.h"
+#include "pallets/U_Pallet.h"
+#include "platform/FormatSettings.h"
+#include "session/ClockCheck.h"
+#include "session/ModuleSettings.h"
+#include "session/SharedRoutines.h"
+#include "session/U_Datamodule_Library.h"
+#include "ui/Dialogs.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <dlfcn.h>
+
+#include <memory>
+#include <vector>
+
+namespace host {
+namespace {
+
+struct Objects {
+    bool loaded = false;
+    std::unique_ptr<QApplication> ownApplication;
+    std::unique_ptr<session::TDataModule_Library> dataModule;
+    std::vector<QPointer<pallets::TF_Pallet>> nonModalWindows;
+};
+
+Objects& objects() {
+    static Objects o;
+    return o;
+}
+
+// Module windows and message boxes need an application object; a host without one gets the
+// module's own.
+void ensureApplication() {
+    if (QApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "norda_pallet";
+    static char* argv[] = {name, nullptr};
+    objects().ownApplication = std::make_unique<QApplication>(argc, argv);
+}
+
+}  // namespace
+
+QString moduleFolder() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&moduleFolder), &info) == 0 || !info.dli_fname)
+        return {};
+    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+}
+
+void ensureLoaded() {
+    Objects& o = objects();
+    if (o.loaded || !QApplication::instance())
+        return;  // without an application object, the first entry point loads after making one
+    o.loaded = true;
+    o.dataModule = std::make_unique<session::TDataModule_Library>(
+        session::ModuleSettings::defaultFile(moduleFolder()));
+    session::setDataModule_Library(o.dataModule.get());
+    platform::FormatSettings::process().shortDateFormat = QStringLiteral("dd/mm/yyyy");
+}
+
+void dbSync(void* databaseHandle) {
+    ensureApplication();
+    ensureLoaded();
+    auto* connection = static_cast<db::Connection*>(databaseHandle);
+    if (!connection)
+        throw db::DatabaseError(QStringLiteral("DBSync: the host passed no database connection."));
+    db::Database& database = objects().dataModule->Database1;
+    database.closeDataSets();
+    database.close();
+    database.bindHandle(connection);
+    // An error here leaves the component bound to the host with its previous parameters.
+    const QStringList params = session::LeParametrosSessao();
+    database.detachHandle();
+    database.setParams(params);
+    database.bindHandle(connection);
+    bool numeric = false;
+    const int language = db::parameterValue(params, QStringLiteral("LANGUAGE")).trimmed().toInt(&numeric);
+    objects().dataModule->siLangDispatcher_Main.setActiveLanguage(numeric ? language : 1);
+}
+
+void exFPallet(bool modal) {
+    ensureApplication();
+    ensureLoaded();
+    auto* window = new pallets::TF_Pallet();
+    pallets::setF_Pallet(window);
+    if (!modal) {
+        objects().nonModalWindows.emplace_back(window);
+        window->show();
+        return;
+    }
+    std::unique_ptr<pallets::TF_Pallet> owner(window);
+    struct ClearReference {
+        ~ClearReference() { pallets::setF_Pallet(nullptr); }
+    } clearReference;
+    const QDateTime server = session::DataHoraServidor();
+    const QDateTime local = QDateTime::currentDateTime();
+    if (session::clockWithinBand(server, local))
+        window->exec();
+    else
+        ui::Dialogs::warning(QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+}
+
+void libExit() {
+    Objects& o = objects();
+    for (QPointer<pallets::TF_Pallet>& w : o.nonModalWindows)
+        delete w.data();
+    o.nonModalWindows.clear();
+    pallets::setF_Pallet(nullptr);
+    session::setDataModule_Library(nullptr);
+    o.dataModule.reset();
+    o.loaded = false;
+    o.ownApplication.reset();
+}
+
+}  // namespace host

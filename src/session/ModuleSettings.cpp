@@ -1,0 +1,58 @@
+// Reading the installation's settings file.
+#include "session/ModuleSettings.h"
+
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace session {
+
+QString ModuleSettings::defaultFile(const QString& moduleFolder) {
+    const QString configured = qEnvironmentVariable("NORDA_PALLET_CONFIG");
+    if (!configured.isEmpty())
+        return configured;
+    return QDir(moduleFolder).filePath(QStringLiteral("norda_pallet.ini"));
+}
+
+ModuleSettings ModuleSettings::loadSounds(const QString& file) {
+    ModuleSettings s;
+    s.file = file;
+    if (!QFileInfo::exists(file))
+        return s;
+    const platform::IniFile ini(file);
+    s.errorSound = ini.readString(QStringLiteral("Sounds"), QStringLiteral("Error"), QString());
+    s.okSound = ini.readString(QStringLiteral("Sounds"), QStringLiteral("Ok"), QString());
+    return s;
+}
+
+ModuleSettings ModuleSettings::load(const QString& file) {
+    if (!QFileInfo::exists(file))
+        throw SettingsError(QStringLiteral("Configuração do módulo não encontrada: %1. Informe nela o banco de "
+                                           "dados (seção [Database]) ou abra o módulo pelo ERP.")
+                                .arg(file));
+    ModuleSettings s = loadSounds(file);
+    const platform::IniFile ini(file);
+    const QString section = QStringLiteral("Database");
+    s.server = ini.readString(section, QStringLiteral("Server"), QString());
+    s.user = ini.readString(section, QStringLiteral("User"), QString());
+    s.password = ini.readString(section, QStringLiteral("Password"), QString());
+    s.rolePassword = ini.readString(section, QStringLiteral("RolePassword"), QString());
+    if (!s.password.isEmpty() || !s.rolePassword.isEmpty()) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(file).constData(), &info) != 0 || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+            throw SettingsError(QStringLiteral("O arquivo de configuração %1 contém senhas e pode ser lido por outros "
+                                               "usuários. Restrinja-o ao seu dono (chmod 600).")
+                                    .arg(file));
+    }
+    if (s.server.isEmpty())
+        throw SettingsError(QStringLiteral("O arquivo de configuração %1 não informa o banco de dados "
+                                           "(chave Server da seção [Database]).")
+                                .arg(file));
+    return s;
+}
+
+}  // namespace session
