@@ -58,5 +58,6 @@ bool argIsNull(const std::vector<QVariant>& args, size_t index);
 void registerPkgNorda(PackageRegistry& registry);
 void registerPkgErro(PackageRegistry& registry);
 void registerPkgLayoutExp(PackageRegistry& registry);
+void registerPkgPallet(PackageRegistry& registry);
 
 }  // namespace erpdb

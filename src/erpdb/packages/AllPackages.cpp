@@ -7,6 +7,7 @@ void registerAllPackages(PackageRegistry& registry) {
     registerPkgNorda(registry);
     registerPkgErro(registry);
     registerPkgLayoutExp(registry);
+    registerPkgPallet(registry);
 }
 
 }  // namespace erpdb

@@ -1,0 +1,136 @@
+// NORDA_PCP.PKG_PALLET: putting boxes on pallets, taking them off and closing pallets. The package
+// is the last word on a pallet's contents: whatever the windows checked before, it checks again
+// inside the caller's transaction (which holds the database's write lock), so two terminals
+// reading the same box at the same moment can never put it on two pallets, and a pallet never
+// takes more boxes than its product allows.
+#include "erpdb/OraError.h"
+#include "erpdb/Packages.h"
+#include "erpdb/Session.h"
+
+#include "db/Statement.h"
+
+namespace erpdb {
+namespace {
+
+constexpr int kNotFound = 20101;
+constexpr int kRefused = 20102;
+
+QString number(double value) { return QString::number(value, 'f', 0); }
+
+struct PalletRow {
+    QString situacao;
+    QString tipo;
+    double capacity = 0;  // boxes the pallet may hold; 0 = no limit
+};
+
+PalletRow loadPallet(Session& s, double idPallet) {
+    const db::ResultSet rows = s.query(
+        QStringLiteral("select p.situacao, p.tipo, nvl(decode(p.tipo, 'N', pr.quantidade_caixa_pallet), "
+                       "nvl(p.quantidade_minima, 0)) capacidade "
+                       "from norda_pcp.pallet p left join norda_ven.produto pr "
+                       "on pr.sequencial_produto = p.sequencial_produto where p.id_pallet = :id"),
+        {{QStringLiteral("id"), idPallet}});
+    if (rows.rowCount == 0)
+        throw OraError(kNotFound, QStringLiteral("Pallet %1 não encontrado.").arg(number(idPallet)));
+    PalletRow p;
+    p.situacao = rows.at(0, 0).toString();
+    p.tipo = rows.at(0, 1).toString();
+    p.capacity = rows.at(0, 2).toDouble();
+    return p;
+}
+
+// Boxes that count on a pallet: not cancelled and not shipped.
+double activeBoxes(Session& s, double idPallet) {
+    return s
+        .queryValue(QStringLiteral("select count(*) from norda_pcp.lote_entrada where id_pallet = :id "
+                                   "and nvl(cancelado, 0) = 0 and nvl(expedido, 0) = 0 "
+                                   "and id_item_pedido_lote is null"),
+                    {{QStringLiteral("id"), idPallet}})
+        .toDouble();
+}
+
+// Keeps the pallet's weight and situation in step with its boxes; a closed pallet stays closed.
+void refreshPallet(Session& s, double idPallet, bool complete) {
+    s.execute(QStringLiteral("update norda_pcp.pallet set peso = (select nvl(sum(l.peso), 0) from "
+                             "norda_pcp.lote_entrada l where l.id_pallet = :id and nvl(l.cancelado, 0) = 0), "
+                             "situacao = decode(situacao, 'E', 'E', :situacao) where id_pallet = :id"),
+              {{QStringLiteral("id"), idPallet}, {QStringLiteral("situacao"), complete ? "C" : "I"}});
+}
+
+void adicionaCaixaPallet(Session& s, std::vector<QVariant>& args) {
+    if (argIsNull(args, 0) || argIsNull(args, 2))
+        throw OraError(kRefused, QStringLiteral("Pallet e caixa devem ser informados."));
+    const double idPallet = argNumber(args, 0, "p_id_pallet");
+    const double idLote = argNumber(args, 2, "p_id_lote_entrada");
+    const PalletRow pallet = loadPallet(s, idPallet);
+    if (pallet.situacao == u"E")
+        throw OraError(kRefused, QStringLiteral("Pallet %1 está encerrado.").arg(number(idPallet)));
+
+    const db::ResultSet box = s.query(
+        QStringLiteral("select numero_caixa, id_pallet, nvl(cancelado, 0), nvl(expedido, 0), id_item_pedido_lote "
+                       "from norda_pcp.lote_entrada where id_lote_entrada = :id"),
+        {{QStringLiteral("id"), idLote}});
+    if (box.rowCount == 0)
+        throw OraError(kNotFound, QStringLiteral("Caixa %1 não encontrada.").arg(number(idLote)));
+    const QString caixa = box.at(0, 0).toString();
+    if (box.at(0, 2).toDouble() == 1)
+        throw OraError(kRefused, QStringLiteral("A caixa %1 está cancelada.").arg(caixa));
+    if (box.at(0, 3).toDouble() == 1 || !box.at(0, 4).isNull())
+        throw OraError(kRefused, QStringLiteral("A caixa %1 já foi expedida.").arg(caixa));
+    if (!box.at(0, 1).isNull())
+        throw OraError(kRefused, QStringLiteral("A caixa %1 já está no pallet %2.")
+                                     .arg(caixa, number(box.at(0, 1).toDouble())));
+
+    const double count = activeBoxes(s, idPallet);
+    if (pallet.capacity > 0 && count >= pallet.capacity)
+        throw OraError(kRefused, QStringLiteral("O pallet %1 já está completo (%2 caixas).")
+                                     .arg(number(idPallet), number(pallet.capacity)));
+
+    const qint64 changed = s.execute(
+        QStringLiteral("update norda_pcp.lote_entrada set id_pallet = :pallet, id_camara = nvl(:camara, id_camara) "
+                       "where id_lote_entrada = :id and id_pallet is null"),
+        {{QStringLiteral("pallet"), idPallet}, {QStringLiteral("camara"), args.size() > 1 ? args[1] : QVariant()},
+         {QStringLiteral("id"), idLote}});
+    if (changed != 1)
+        throw OraError(kRefused, QStringLiteral("A caixa %1 já está em outro pallet.").arg(caixa));
+    refreshPallet(s, idPallet, pallet.capacity > 0 && count + 1 >= pallet.capacity);
+}
+
+void retiraCaixaPallet(Session& s, std::vector<QVariant>& args) {
+    if (argIsNull(args, 0))
+        throw OraError(kRefused, QStringLiteral("Caixa não informada."));
+    const double idLote = argNumber(args, 0, "p_id_lote_entrada");
+    const db::ResultSet box =
+        s.query(QStringLiteral("select numero_caixa, id_pallet from norda_pcp.lote_entrada where id_lote_entrada = :id"),
+                {{QStringLiteral("id"), idLote}});
+    if (box.rowCount == 0)
+        throw OraError(kNotFound, QStringLiteral("Caixa %1 não encontrada.").arg(number(idLote)));
+    if (box.at(0, 1).isNull())
+        throw OraError(kRefused, QStringLiteral("A caixa %1 não está em nenhum pallet.").arg(box.at(0, 0).toString()));
+    const double idPallet = box.at(0, 1).toDouble();
+    s.execute(QStringLiteral("update norda_pcp.lote_entrada set id_pallet = null, id_camara = nvl(:camara, id_camara) "
+                             "where id_lote_entrada = :id"),
+              {{QStringLiteral("camara"), args.size() > 1 ? args[1] : QVariant()}, {QStringLiteral("id"), idLote}});
+    const PalletRow pallet = loadPallet(s, idPallet);
+    refreshPallet(s, idPallet, pallet.capacity > 0 && activeBoxes(s, idPallet) >= pallet.capacity);
+}
+
+void fecharPallet(Session& s, std::vector<QVariant>& args) {
+    if (argIsNull(args, 0))
+        throw OraError(kRefused, QStringLiteral("Pallet não informado."));
+    const double idPallet = argNumber(args, 0, "p_id_pallet");
+    const PalletRow pallet = loadPallet(s, idPallet);
+    if (pallet.situacao == u"E")
+        throw OraError(kRefused, QStringLiteral("Pallet %1 está encerrado.").arg(number(idPallet)));
+    refreshPallet(s, idPallet, true);
+}
+
+}  // namespace
+
+void registerPkgPallet(PackageRegistry& registry) {
+    registry.addProcedure(QStringLiteral("NORDA_PCP.PKG_PALLET.ADICIONA_CAIXA_PALLET"), 3, 3, adicionaCaixaPallet);
+    registry.addProcedure(QStringLiteral("NORDA_PCP.PKG_PALLET.RETIRA_CAIXA_PALLET"), 2, 2, retiraCaixaPallet);
+    registry.addProcedure(QStringLiteral("NORDA_PCP.PKG_PALLET.FECHAR_PALLET"), 1, 1, fecharPallet);
+}
+
+}  // namespace erpdb
