@@ -59,5 +59,6 @@ void registerPkgNorda(PackageRegistry& registry);
 void registerPkgErro(PackageRegistry& registry);
 void registerPkgLayoutExp(PackageRegistry& registry);
 void registerPkgPallet(PackageRegistry& registry);
+void registerPkgInconsistenciaContabil(PackageRegistry&);
 
 }  // namespace erpdb

@@ -8,6 +8,7 @@ void registerAllPackages(PackageRegistry& registry) {
     registerPkgErro(registry);
     registerPkgLayoutExp(registry);
     registerPkgPallet(registry);
+    registerPkgInconsistenciaContabil(registry);
 }
 
 }  // namespace erpdb

@@ -1,0 +1,47 @@
+#pragma once
+// The module's exception handler: every handler that a signal runs goes through guarded(), so an
+// exception never escapes into Qt's event loop; it reaches the handler the host installed (the
+// error window once the host is synchronised) or, without one, a plain error box.
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <stdexcept>
+#include <utility>
+
+namespace ui {
+
+using ExceptionHandler = std::function<void(const std::exception&)>;
+
+// Installs the module-wide handler; an empty function removes it.
+void setExceptionHandler(ExceptionHandler handler);
+
+// Gives the exception to the installed handler. Without one, or when the handler itself fails,
+// the exception's text is shown in a plain error box.
+void handleException(const std::exception& error);
+
+// The text an exception carries: the database's message for database errors, the operator text
+// of the platform's errors, what() otherwise.
+QString exceptionMessage(const std::exception& error);
+
+// Runs the handler; an exception that leaves it goes to handleException().
+template <class Handler>
+void guarded(Handler&& handler) noexcept {
+    try {
+        std::forward<Handler>(handler)();
+    } catch (const std::exception& error) {
+        handleException(error);
+    } catch (...) {
+        handleException(std::runtime_error("Erro desconhecido."));
+    }
+}
+
+// A slot that runs the handler through guarded(); for connect() calls that drop the signal's
+// arguments: connect(button, &QToolButton::clicked, this, ui::guard([this] { B_SairClick(); })).
+template <class Handler>
+auto guard(Handler handler) {
+    return [handler = std::move(handler)]() mutable { guarded(handler); };
+}
+
+}  // namespace ui

@@ -1,0 +1,175 @@
+// The module's base form: font, placement, key preview and the Enter/Esc conventions.
+#include "ui/Form.h"
+
+#include "ui/Exceptions.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTreeView>
+
+#include <cmath>
+
+namespace ui {
+
+int pointsToPixels(double points) {
+    return static_cast<int>(std::lround(points * 96.0 / 72.0));
+}
+
+QFont windowFont(double points) {
+    QFont font = QApplication::font();
+    font.setPixelSize(pointsToPixels(points));
+    return font;
+}
+
+QAbstractItemView* asGrid(QWidget* widget) {
+    if (auto* table = qobject_cast<QTableView*>(widget))
+        return table;
+    if (auto* tree = qobject_cast<QTreeView*>(widget))
+        return tree;
+    return nullptr;
+}
+
+bool isMemo(const QWidget* widget) {
+    return qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QTextEdit*>(widget);
+}
+
+bool isEnterKey(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
+WaitCursor::WaitCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor() {
+    QApplication::restoreOverrideCursor();
+}
+
+namespace {
+
+bool columnHidden(const QAbstractItemView& grid, int column) {
+    if (const auto* table = qobject_cast<const QTableView*>(&grid))
+        return table->isColumnHidden(column);
+    if (const auto* tree = qobject_cast<const QTreeView*>(&grid))
+        return tree->isColumnHidden(column);
+    return false;
+}
+
+bool isFunctionKey(int key) {
+    return key >= Qt::Key_F1 && key <= Qt::Key_F35;
+}
+
+// Keys that a control would take as a typed character (Enter included), as opposed to
+// navigation and function keys.
+bool carriesCharacter(const QKeyEvent& event) {
+    if (isEnterKey(event) || event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Escape ||
+        event.key() == Qt::Key_Tab)
+        return true;
+    return !event.text().isEmpty();
+}
+
+}  // namespace
+
+void stepGridColumn(QAbstractItemView& grid) {
+    QAbstractItemModel* model = grid.model();
+    if (!model || model->rowCount(grid.rootIndex()) == 0)
+        return;
+    const int columns = model->columnCount(grid.rootIndex());
+    if (columns == 0)
+        return;
+    const QModelIndex current = grid.currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    int column = current.isValid() ? current.column() : -1;
+    for (int tried = 0; tried < columns; ++tried) {
+        column = (column + 1) % columns;
+        if (!columnHidden(grid, column))
+            break;
+    }
+    grid.setCurrentIndex(model->index(row, column, grid.rootIndex()));
+}
+
+Form::Form(QWidget* parent) : QDialog(parent) {
+    setFont(windowFont());
+}
+
+Form::~Form() {
+    if (keyPreview_ && qApp)
+        qApp->removeEventFilter(this);
+}
+
+void Form::setKeyPreview(bool on) {
+    if (on == keyPreview_)
+        return;
+    keyPreview_ = on;
+    // The key goes to the focused control; only the application sees it before that control does.
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool Form::releaseFocus() {
+    QWidget* focused = focusWidget();
+    if (!focused)
+        return true;
+    focused->clearFocus();
+    return focusWidget() != focused;
+}
+
+void Form::focusNextControl() {
+    focusNextPrevChild(true);
+}
+
+bool Form::FormKeyDown(QKeyEvent&) {
+    return false;
+}
+
+bool Form::FormKeyPress(QKeyEvent&) {
+    return false;
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return QDialog::eventFilter(watched, event);
+    // The filter sees the key again at each parent it propagates to; only the first receiver
+    // (the focused control, or the window when none has the focus) previews it.
+    auto* widget = static_cast<QWidget*>(watched);
+    QWidget* first = focusWidget() ? focusWidget() : this;
+    if (widget != first || widget->window() != this)
+        return false;
+    auto& key = static_cast<QKeyEvent&>(*event);
+    // Each press of a function key acts once: held keys do not repeat it.
+    if (key.isAutoRepeat() && isFunctionKey(key.key()))
+        return true;
+    bool swallowed = false;
+    guarded([&] { swallowed = FormKeyDown(key) || (carriesCharacter(key) && FormKeyPress(key)); });
+    return swallowed;
+}
+
+void Form::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Form::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (placed_ || !centred_)
+        return;
+    placed_ = true;
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+}  // namespace ui

@@ -1,0 +1,51 @@
+#pragma once
+// Every modal showing of a window goes through execModal(), so that tests can decide how a modal
+// window ends without a nested event loop: in test mode the window is shown non-modally, a queued
+// result or a queued action decides its result, and the call returns at once.
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace ui {
+
+// Modal results beyond QDialog's Accepted (OK) and Rejected (Cancel), numbered as the ERP's
+// window library numbers them, for windows that answer "Sim" or "Não".
+constexpr int mrOk = QDialog::Accepted;
+constexpr int mrCancel = QDialog::Rejected;
+constexpr int mrYes = 6;
+constexpr int mrNo = 7;
+
+// Shows the window modally and returns its result (the value given to QDialog::done()).
+int execModal(QDialog& dialog);
+
+class Modal {
+public:
+    // A window that execModal() showed in test mode, and how it ended.
+    struct Shown {
+        QString className;
+        QString objectName;
+        QString caption;
+        int result = QDialog::Rejected;
+    };
+
+    // In test mode execModal() shows the window without a modal loop and takes the next queued
+    // entry: a result closes the window with done(result); an action runs with the window shown
+    // (it may click its buttons, type, open further modal windows) and the window's result is
+    // then the call's result. A window the action leaves open, or one without a queued entry,
+    // is closed with Rejected.
+    static void setTestMode(bool on);
+    static bool testMode();
+    static void setNextResult(int result);
+    static void setNextAction(std::function<void(QDialog&)> action);
+    // Queued entries not used yet.
+    static int pending();
+    // The windows shown since the last call, in the order they were shown.
+    static QList<Shown> takeShown();
+    // Forgets queued entries and shown windows.
+    static void resetTestState();
+};
+
+}  // namespace ui

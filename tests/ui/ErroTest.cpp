@@ -1,0 +1,123 @@
+// The error window: translating through the database, the technical copy, the untranslated
+// fallback, and the accounting branch with its clean-up that always runs.
+#include "db/DatabaseError.h"
+#include "ui/U_Erro.h"
+#include "ui/U_ProcessarContabilizacaoInconsistencia.h"
+
+#include "support/WindowTest.h"
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QTableView>
+
+using testsupport::ErpWindowTest;
+using testsupport::WindowTest;
+namespace win = testsupport::win;
+
+namespace {
+
+const QString kPendentes = QStringLiteral("NORDA_FIS.PKG_INCONSISTENCIA_CONTABIL.V_PENDENTES");
+const QString kCtbOnline = QStringLiteral("ORA-20100: CTB_ONLINE: lançamento contábil recusado");
+
+QString memoText(QDialog& d) {
+    return win::find<QPlainTextEdit>(d, QStringLiteral("Memo1"))->toPlainText();
+}
+
+}  // namespace
+
+class ErroTest : public ErpWindowTest {
+protected:
+    void registra(const QString& documento, const QString& descricao) {
+        exec(QStringLiteral(
+                 "BEGIN NORDA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA("
+                 "1, TO_DATE('14/12/2026', 'DD/MM/YYYY'), :chave, 'NF', :documento, :descricao); END;"),
+             {{QStringLiteral("chave"), QStringLiteral("CH-") + documento},
+              {QStringLiteral("documento"), documento},
+              {QStringLiteral("descricao"), descricao}});
+    }
+    qint64 inconsistencias() {
+        return value(QStringLiteral("SELECT COUNT(*) FROM NORDA_FIS.INCONSISTENCIA_CONTABILIZACAO"))
+            .toLongLong();
+    }
+    ui::TF_Erro erro;
+};
+
+TEST_F(ErroTest, translate_shows_the_operator_text_and_copies_both_texts_as_technical_information) {
+    const QString technical = QStringLiteral("ORA-20001: Pallet já encerrado.\nORA-06512: at line 1");
+    QString shown;
+    win::onNextModal([&](QDialog& d) {
+        shown = memoText(d);
+        win::find<QAction>(d, QStringLiteral("CopiarInformacoesTecnicas1"))->trigger();
+        win::press(Qt::Key_Return);  // "Fechar"
+    });
+    erro.Translate(db::DatabaseError(technical));
+    EXPECT_EQ(shown, QStringLiteral("Pallet já encerrado."));
+    EXPECT_EQ(erro.mensagemTecnica(), technical);
+    EXPECT_EQ(ui::Dialogs::clipboardText(),
+              QStringLiteral("****** Mensagem Exibida ******\nPallet já encerrado.\n\n"
+                             "****** Mensagem Técnica ******\n") +
+                  technical + u'\n');
+    const auto modals = win::shownModals();
+    ASSERT_EQ(modals.size(), 1);
+    EXPECT_EQ(modals[0].result, QDialog::Accepted);
+}
+
+TEST_F(ErroTest, an_accounting_error_lists_the_inconsistencies_instead_and_then_clears_them) {
+    registra(QStringLiteral("123"), QStringLiteral("Conta contábil não informada"));
+    registra(QStringLiteral("124"), QStringLiteral("Centro de custo inativo\nna filial"));
+    int rows = 0;
+    QString report;
+    win::onNextModal<ui::TF_ProcessarContabilizacaoInconsistencia>(
+        [&](ui::TF_ProcessarContabilizacaoInconsistencia& w) {
+            EXPECT_EQ(w.windowTitle(), QStringLiteral("Inconsistências Contábeis"));
+            auto* grid = win::find<QTableView>(w, QStringLiteral("DBGrid1"));
+            rows = grid->model()->rowCount();
+            EXPECT_EQ(grid->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Descrição"));
+            EXPECT_EQ(grid->model()->index(0, 4).data().toString(), QStringLiteral("123"));
+            report = w.reportHtml();
+            win::press(Qt::Key_Escape);
+        });
+    erro.Translate(db::DatabaseError(kCtbOnline));
+    EXPECT_EQ(rows, 2);
+    EXPECT_TRUE(report.contains(QStringLiteral("FRIGORIFICO TESTE")));
+    EXPECT_TRUE(report.contains(QStringLiteral("Centro de custo inativo<br>na filial")));
+    EXPECT_EQ(inconsistencias(), 0);
+    EXPECT_TRUE(session().packageVariable(kPendentes).isNull());
+    EXPECT_TRUE(erro.mensagemTecnica().isEmpty()) << "the error's own message is not shown";
+    EXPECT_TRUE(win::shownBoxes().isEmpty());
+}
+
+TEST_F(ErroTest, an_accounting_error_with_nothing_recorded_shows_nothing_and_still_cleans_up) {
+    session().setPackageVariable(kPendentes, QVariantList{});
+    erro.Translate(db::DatabaseError(kCtbOnline));
+    EXPECT_TRUE(win::shownModals().isEmpty());
+    EXPECT_TRUE(win::shownBoxes().isEmpty());
+    EXPECT_TRUE(session().packageVariable(kPendentes).isNull()) << "zera_inconsistencia ran";
+}
+
+TEST_F(ErroTest, when_the_inconsistency_window_fails_the_clean_up_runs_and_the_error_is_shown) {
+    registra(QStringLiteral("125"), QStringLiteral("Histórico padrão ausente"));
+    session().company.reset();  // the window's creation asks for the company and fails
+    erro.Translate(db::DatabaseError(kCtbOnline));
+    EXPECT_TRUE(win::shownModals().isEmpty());
+    EXPECT_EQ(inconsistencias(), 0);
+    EXPECT_TRUE(session().packageVariable(kPendentes).isNull());
+    const auto boxes = win::shownBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.startsWith(kCtbOnline));
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("Empresa não definida")));
+}
+
+class ErroWithoutDatabaseTest : public WindowTest {};
+
+TEST_F(ErroWithoutDatabaseTest, a_message_the_database_cannot_translate_is_shown_as_it_came) {
+    ui::TF_Erro erro;
+    QString shown;
+    win::onNextModal([&](QDialog& d) {
+        shown = memoText(d);
+        win::click(d, QStringLiteral("SpeedButton1"));
+    });
+    erro.Translate(std::runtime_error("Falha de comunicação com a balança"));
+    EXPECT_EQ(shown, QStringLiteral("Falha de comunicação com a balança"));
+    EXPECT_EQ(erro.mensagemTecnica(), shown);
+}
