@@ -10,7 +10,12 @@
 #include "session/ModuleSettings.h"
 #include "session/SharedRoutines.h"
 #include "session/U_Datamodule_Library.h"
+#include "platform/gui/SoundPlayer.h"
+#include "ui/C_PesquisaGlobal5.h"
 #include "ui/Dialogs.h"
+#include "ui/Exceptions.h"
+#include "ui/Modal.h"
+#include "ui/U_Erro.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -27,6 +32,8 @@ namespace {
 struct Objects {
     bool loaded = false;
     std::unique_ptr<QApplication> ownApplication;
+    std::unique_ptr<ui::TF_PesquisaGlobal5> pesquisaGlobal5;
+    std::unique_ptr<ui::TF_Erro> erro;
     std::unique_ptr<session::TDataModule_Library> dataModule;
     std::vector<QPointer<pallets::TF_Pallet>> nonModalWindows;
 };
@@ -61,15 +68,25 @@ void ensureLoaded() {
     if (o.loaded || !QApplication::instance())
         return;  // without an application object, the first entry point loads after making one
     o.loaded = true;
-    o.dataModule = std::make_unique<session::TDataModule_Library>(
-        session::ModuleSettings::defaultFile(moduleFolder()));
+    o.pesquisaGlobal5 = std::make_unique<ui::TF_PesquisaGlobal5>();
+    ui::setF_PesquisaGlobal5(o.pesquisaGlobal5.get());
+    o.erro = std::make_unique<ui::TF_Erro>();
+    const QString settingsFile = session::ModuleSettings::defaultFile(moduleFolder());
+    o.dataModule = std::make_unique<session::TDataModule_Library>(settingsFile);
     session::setDataModule_Library(o.dataModule.get());
     platform::FormatSettings::process().shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    const session::ModuleSettings sounds = session::ModuleSettings::loadSounds(settingsFile);
+    if (!sounds.errorSound.isEmpty())
+        platform::SoundPlayer::setSoundFile(platform::SoundPlayer::Sound::Erro, sounds.errorSound);
+    if (!sounds.okSound.isEmpty())
+        platform::SoundPlayer::setSoundFile(platform::SoundPlayer::Sound::Ok, sounds.okSound);
 }
 
 void dbSync(void* databaseHandle) {
     ensureApplication();
     ensureLoaded();
+    ui::TF_Erro* erro = objects().erro.get();
+    ui::setExceptionHandler([erro](const std::exception& e) { erro->Translate(e); });
     auto* connection = static_cast<db::Connection*>(databaseHandle);
     if (!connection)
         throw db::DatabaseError(QStringLiteral("DBSync: the host passed no database connection."));
@@ -104,7 +121,7 @@ void exFPallet(bool modal) {
     const QDateTime server = session::DataHoraServidor();
     const QDateTime local = QDateTime::currentDateTime();
     if (session::clockWithinBand(server, local))
-        window->exec();
+        ui::execModal(*window);
     else
         ui::Dialogs::warning(QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
 }
@@ -115,6 +132,10 @@ void libExit() {
         delete w.data();
     o.nonModalWindows.clear();
     pallets::setF_Pallet(nullptr);
+    ui::setExceptionHandler({});
+    ui::setF_PesquisaGlobal5(nullptr);
+    o.pesquisaGlobal5.reset();
+    o.erro.reset();
     session::setDataModule_Library(nullptr);
     o.dataModule.reset();
     o.loaded = false;

@@ -10,7 +10,7 @@ TF_Pallet* F_Pallet() { return g_current.data(); }
 
 void setF_Pallet(TF_Pallet* window) { g_current = window; }
 
-TF_Pallet::TF_Pallet(QWidget* parent) : QDialog(parent) {
+TF_Pallet::TF_Pallet(QWidget* parent) : ui::TF_Single_Form5(parent) {
     setObjectName(QStringLiteral("F_Pallet"));
     setWindowTitle(QStringLiteral("Manutenção Pallet"));
     resize(1024, 700);

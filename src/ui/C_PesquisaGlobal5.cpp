@@ -14,11 +14,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace ui {
 namespace {
@@ -346,5 +349,20 @@ void TF_PesquisaGlobal5::showEvent(QShowEvent* event) {
         DBGrid1->setFocus();
     }
 }
+
+namespace {
+QPointer<TF_PesquisaGlobal5> g_pesquisa;
+}  // namespace
+
+TF_PesquisaGlobal5* F_PesquisaGlobal5() {
+    if (!g_pesquisa) {
+        static std::unique_ptr<TF_PesquisaGlobal5> own;
+        own = std::make_unique<TF_PesquisaGlobal5>();
+        g_pesquisa = own.get();
+    }
+    return g_pesquisa.data();
+}
+
+void setF_PesquisaGlobal5(TF_PesquisaGlobal5* dialog) { g_pesquisa = dialog; }
 
 }  // namespace ui

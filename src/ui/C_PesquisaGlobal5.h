@@ -83,4 +83,9 @@ private:
     pgStyle style_ = pgSingle;
 };
 
+// The module-wide lookup dialog, created at load and freed by LibExit. Without one (a window used
+// on its own, as in tests) the first call creates a dialog that lives until the process ends.
+TF_PesquisaGlobal5* F_PesquisaGlobal5();
+void setF_PesquisaGlobal5(TF_PesquisaGlobal5* dialog);
+
 }  // namespace ui

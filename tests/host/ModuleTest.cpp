@@ -7,9 +7,10 @@
 #include "session/U_Datamodule_Library.h"
 #include "support/ErpDbFixture.h"
 #include "ui/Dialogs.h"
+#include "ui/Exceptions.h"
+#include "ui/Modal.h"
 
 #include <QApplication>
-#include <QTimer>
 
 #include <dlfcn.h>
 
@@ -49,12 +50,14 @@ protected:
     void SetUp() override {
         ErpDbTest::SetUp();
         ui::Dialogs::setTestMode(true);
+        ui::Modal::setTestMode(true);
         qunsetenv("ERPDB_CLOCK_OFFSET_SECONDS");
         ASSERT_TRUE(module().DBSync && module().Ex_F_Pallet && module().LibExit);
     }
     void TearDown() override {
         module().LibExit();
         ui::Dialogs::setTestMode(false);
+        ui::Modal::setTestMode(false);
         qunsetenv("ERPDB_CLOCK_OFFSET_SECONDS");
         ErpDbTest::TearDown();
     }
@@ -69,15 +72,6 @@ protected:
         module().DBSync(nullptr, &session(), nullptr);
         return session::DataModule_Library()->siLangDispatcher_Main.activeLanguage();
     }
-    // Closes the modal pallet window as soon as it is shown.
-    static void closeModalWhenShown() {
-        QTimer::singleShot(0, [] {
-            if (QWidget* modal = QApplication::activeModalWidget())
-                modal->close();
-            else if (pallets::F_Pallet())
-                pallets::F_Pallet()->close();
-        });
-    }
 };
 
 TEST_F(ModuleTest, dbsync_adopts_the_host_connection_and_its_session_rows) {
@@ -85,6 +79,14 @@ TEST_F(ModuleTest, dbsync_adopts_the_host_connection_and_its_session_rows) {
     EXPECT_EQ(dataBase().handle(), &session());
     EXPECT_EQ(dataBase().params(), (QStringList{QStringLiteral("SERVER NAME=") + path(), "LANGUAGE=2"}));
     EXPECT_EQ(value(QStringLiteral("select count(*) from norda.norda_session")).toInt(), 0);
+
+    // From now on an exception that reaches a handler is shown by the error window.
+    ui::Modal::takeShown();
+    ui::guarded([] { throw db::DatabaseError(QStringLiteral("ORA-20001: Pallet fechado.")); });
+    const auto windows = ui::Modal::takeShown();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(windows[0].className, QStringLiteral("ui::TF_Erro"));
+    EXPECT_TRUE(ui::Dialogs::takeShown().isEmpty());
 }
 
 TEST_F(ModuleTest, language_absent_or_not_a_number_selects_portuguese) {
@@ -106,9 +108,9 @@ TEST_F(ModuleTest, dbsync_without_the_session_table_raises_and_keeps_the_previou
 TEST_F(ModuleTest, a_modal_window_opens_only_when_the_clocks_agree) {
     syncWithLanguage("1");
     bool shown = false;
-    QTimer::singleShot(0, [&] {
-        shown = pallets::F_Pallet() && pallets::F_Pallet()->isVisible();
-        pallets::F_Pallet()->close();
+    ui::Modal::setNextAction([&](QDialog& window) {
+        shown = &window == pallets::F_Pallet() && window.isVisible();
+        window.close();
     });
     module().Ex_F_Pallet(nullptr, 1);
     EXPECT_TRUE(shown);
