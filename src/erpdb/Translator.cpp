@@ -268,6 +268,57 @@ private:
         return chains;
     }
 
+    // ---- null ordering -------------------------------------------------------------------
+    // Oracle sorts NULL as the largest value (last ascending, first descending); SQLite as the
+    // smallest. Every ORDER BY item without its own NULLS clause gets Oracle's, so rows come in
+    // the order the module expects.
+    QHash<int, QString> nullOrdering(int endSig) const {
+        QHash<int, QString> suffixes;
+        std::vector<int> depthAt(static_cast<size_t>(endSig) + 1, 0);
+        int depth = 0;
+        for (int k = 0; k < endSig; ++k) {
+            depthAt[static_cast<size_t>(k)] = depth;
+            if (sigIs(k, u"("))
+                ++depth;
+            else if (sigIs(k, u")"))
+                --depth;
+        }
+        static const QSet<QString> enders{QStringLiteral("FOR"), QStringLiteral("LIMIT"), QStringLiteral("OFFSET"),
+                                          QStringLiteral("FETCH"), QStringLiteral("ROWS"), QStringLiteral("RANGE")};
+        for (int k = 0; k + 1 < endSig; ++k) {
+            if (upperSig(k) != u"ORDER" || upperSig(k + 1) != u"BY")
+                continue;
+            const int level = depthAt[static_cast<size_t>(k)];
+            int start = k + 2;
+            int m = start;
+            auto finishItem = [&](int end) {
+                if (end <= start)
+                    return;
+                bool hasNulls = false;
+                for (int x = start; x < end; ++x)
+                    hasNulls = hasNulls || (depthAt[static_cast<size_t>(x)] == level && upperSig(x) == u"NULLS");
+                if (!hasNulls)
+                    suffixes.insert(sig_[static_cast<size_t>(end - 1)],
+                                    upperSig(end - 1) == u"DESC" ? QStringLiteral(" NULLS FIRST")
+                                                                 : QStringLiteral(" NULLS LAST"));
+            };
+            for (; m < endSig; ++m) {
+                const int d = depthAt[static_cast<size_t>(m)];
+                if (d < level || (d == level && sigIs(m, u")")))
+                    break;
+                if (d == level && sigIs(m, u",")) {
+                    finishItem(m);
+                    start = m + 1;
+                } else if (d == level && enders.contains(upperSig(m))) {
+                    break;
+                }
+            }
+            finishItem(m);
+            k = m - 1;
+        }
+        return suffixes;
+    }
+
     void rewrite(Translation& t) const {
         const int endSig = statementEnd();
         const int endToken = endSig < sigCount() ? sig_[static_cast<size_t>(endSig)] : static_cast<int>(toks_.size());
@@ -289,6 +340,7 @@ private:
             insertFromBefore = sig_[1];
 
         const ConcatChains chains = concatChains(endSig);
+        const QHash<int, QString> nullsSuffixes = nullOrdering(endSig);
         QString out;
         out.reserve(sql_.size() + 32);
         for (int i = 0; i < cutoff;) {
@@ -359,9 +411,11 @@ private:
                 break;
             }
             }
-            for (int covered = from; covered < i; ++covered)
+            for (int covered = from; covered < i; ++covered) {
                 for (int n = chains.closes.value(covered); n > 0; --n)
                     out += u')';
+                out += nullsSuffixes.value(covered);
+            }
         }
         t.sql = out;
     }

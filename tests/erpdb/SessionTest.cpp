@@ -213,3 +213,19 @@ TEST_F(SessionTest, concatenation_and_division_behave_as_in_oracle) {
     EXPECT_EQ(q.fieldByName(QStringLiteral("X")).asString(), QStringLiteral("007 - "));
     EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("METADE")).asFloat(), 3.5);
 }
+
+TEST_F(SessionTest, nulls_sort_as_oracle_sorts_them) {
+    for (const QVariant& n : {QVariant(1), QVariant(), QVariant(2)})
+        exec(QStringLiteral("insert into norda.clausula_in (chave, numero) values (5, :n)"), {{"n", n}});
+    const auto order = [&](const char* direction) {
+        const db::ResultSet rows = session().query(
+            QStringLiteral("select numero from norda.clausula_in where chave = 5 order by numero ") +
+            QLatin1String(direction));
+        QStringList values;
+        for (int r = 0; r < rows.rowCount; ++r)
+            values << (rows.at(r, 0).isNull() ? QStringLiteral("null") : rows.at(r, 0).toString());
+        return values;
+    };
+    EXPECT_EQ(order("desc"), (QStringList{"null", "2", "1"}));
+    EXPECT_EQ(order("asc"), (QStringList{"1", "2", "null"}));
+}

@@ -64,6 +64,12 @@ TEST(Translator, rewrites_each_rule_and_leaves_strings_comments_and_quoted_names
         {"select nvl(a || (b || c), 'x') from dual where d like '%' || :v || '%'",
          "SELECT NVL(ORA_CONCAT(A , (ORA_CONCAT(B , C))), 'x') FROM DUAL WHERE D LIKE ORA_CONCAT('%' , ?1 , '%')", "V"},
         {"select a + 1 || b, 'a' || 2 * 3 from dual", "SELECT A + 1 || B, 'a' || 2 * 3 FROM DUAL", ""},
+        {"select a from norda.t order by a desc, b, c asc, d desc nulls last, nvl(e, 0) desc",
+         "SELECT A FROM NORDA__T ORDER BY A DESC NULLS FIRST, B NULLS LAST, C ASC NULLS LAST, D DESC NULLS LAST, "
+         "NVL(E, 0) DESC NULLS FIRST", ""},
+        {"select count(1) over (order by a desc) n, (select b from norda.u order by b) x from norda.t order by 1",
+         "SELECT COUNT(1) OVER (ORDER BY A DESC NULLS FIRST) N, (SELECT B FROM NORDA__U ORDER BY B NULLS LAST) X "
+         "FROM NORDA__T ORDER BY 1 NULLS LAST", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.oracle);
