@@ -1,17 +1,21 @@
-// norda-erpdb: the administrator's tool for the ERP database stand-in. Creates databases,
-// manages users and role passwords, and runs single statements through the Oracle translation.
+// norda-erpdb: the administrator's tool for the ERP database stand-in. Creates databases (empty,
+// demo, or large ones for benchmarks), manages users and role passwords, runs single statements
+// through the Oracle translation and prints barcodes to read into the module.
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "erpdb/ErpDatabase.h"
 #include "erpdb/Session.h"
+#include "erpdb/demo/Barcodes.h"
 #include "erpdb/demo/Demo.h"
+#include "erpdb/demo/Generator.h"
 #include "session/SharedRoutines.h"
 #include "platform/DateTimeFormat.h"
 #include "platform/DayNumber.h"
 #include "platform/NumberFormat.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTextStream>
 
 #include <termios.h>
@@ -36,7 +40,10 @@ int usage() {
              "  norda-erpdb demo FILE [TERMINAL]         create the demo database (this workstation by default)\n"
              "  norda-erpdb add-user FILE NAME           add a database user (password on standard input)\n"
              "  norda-erpdb set-role-password FILE ROLE  protect a role (password on standard input)\n"
-             "  norda-erpdb sql FILE \"STATEMENT\"          run one Oracle statement and print its rows\n";
+             "  norda-erpdb sql FILE \"STATEMENT\"          run one Oracle statement and print its rows\n"
+             "  norda-erpdb generate FILE --boxes N --pallets M\n"
+             "                                           create a large database for benchmarks\n"
+             "  norda-erpdb barcodes FILE [N]            pallet labels and N (20) box barcodes to read\n";
     err().flush();
     return 2;
 }
@@ -107,6 +114,41 @@ int runSql(const QString& file, const QString& statement) {
     return 0;
 }
 
+// A whole number of at least 0 (at most `limit`), or -1.
+int count(const QString& text, int limit) {
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    return ok && value >= 0 && value <= limit ? static_cast<int>(value) : -1;
+}
+
+int generate(const QString& file, const QStringList& options) {
+    int boxes = -1;
+    int pallets = -1;
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
+        if (options[i] == u"--boxes")
+            boxes = count(options[i + 1], 100'000'000);
+        else if (options[i] == u"--pallets")
+            pallets = count(options[i + 1], 10'000'000);
+        else
+            return usage();
+    }
+    if (options.size() % 2 != 0 || boxes < 0 || pallets < 0)
+        return usage();
+    QElapsedTimer clock;
+    clock.start();
+    erpdb::demo::generateDatabase(file, boxes, pallets, session::NomeTerminal());
+    out() << "Created " << file << " with " << boxes << " boxes and " << pallets << " pallets in "
+          << QString::number(clock.elapsed() / 1000.0, 'f', 1) << " s (demo users as in the demo database)\n";
+    return 0;
+}
+
+int barcodes(const QString& file, int boxes) {
+    auto session = erpdb::Session::openTrusted(file, QStringLiteral("NORDA"));
+    for (const erpdb::demo::SampleReading& r : erpdb::demo::sampleReadings(*session, boxes))
+        out() << r.barcode << '\t' << r.comment << '\n';
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,8 +164,10 @@ int main(int argc, char** argv) {
             out() << "Created " << file << '\n';
         } else if (command == u"demo" && (args.size() == 2 || args.size() == 3)) {
             erpdb::demo::createDemoDatabase(file, args.size() == 3 ? args[2] : session::NomeTerminal());
-            out() << "Created the demo database " << file << " (user " << erpdb::demo::kDemoUser << ", password "
-                  << erpdb::demo::kDemoPassword << ": for the demo only)\n";
+            out() << "Created the demo database " << file << ". Demo users (for the demo only):";
+            for (const erpdb::demo::DemoUser& u : erpdb::demo::demoUsers())
+                out() << ' ' << u.name << '/' << u.password;
+            out() << '\n';
         } else if (command == u"add-user" && args.size() == 3) {
             erpdb::setUserPassword(file, args[2], readPassword("Password: "));
             out() << "User " << args[2].toUpper() << " saved.\n";
@@ -132,6 +176,11 @@ int main(int argc, char** argv) {
             out() << "Role " << args[2].toUpper() << " saved.\n";
         } else if (command == u"sql" && args.size() == 3) {
             return runSql(file, args[2]);
+        } else if (command == u"generate") {
+            return generate(file, args.mid(2));
+        } else if (command == u"barcodes" && (args.size() == 2 || args.size() == 3)) {
+            const int boxes = args.size() == 3 ? count(args[2], 100'000) : 20;
+            return boxes < 0 ? usage() : barcodes(file, boxes);
         } else {
             return usage();
         }

@@ -1,5 +1,5 @@
 // Creating the demo database: the schema, every topic's rows in one transaction, then the demo
-// user and role passwords.
+// users' and the role's passwords.
 #include "erpdb/demo/Demo.h"
 
 #include "db/DatabaseError.h"
@@ -15,9 +15,12 @@ void createDemoDatabase(const QString& path, const QString& terminal) {
         session->begin();
         addCompany(*session);
         addPeripherals(*session, terminal.toUpper());
+        addPlant(*session);
+        addPallets(*session);
+        addPeople(*session);
         session->commit();
-        setUserPassword(path, QString::fromLatin1(kDemoUser), QString::fromLatin1(kDemoPassword));
-        setRolePassword(path, QStringLiteral("NORDA_USER"), QString::fromLatin1(kDemoRolePassword));
+        session.reset();
+        setDemoPasswords(path);
     } catch (...) {
         removeDatabase(path);
         throw;
