@@ -1,10 +1,72 @@
-// The pallet maintenance window.
+// The pallet maintenance window: its controls, start-up, list and totals, function keys, reader
+// port and message convention. Filling pallets by barcode is PalletReading's.
 #include "pallets/U_Pallet.h"
+
+#include "db/Database.h"
+#include "pallets/PalletListModel.h"
+#include "pallets/U_PalletMontar.h"
+#include "platform/ComDataPacket.h"
+#include "platform/ComPort.h"
+#include "platform/IniFile.h"
+#include "platform/NumberFormat.h"
+#include "platform/gui/ComPortSettingsDialog.h"
+#include "platform/gui/SoundPlayer.h"
+#include "session/SharedRoutines.h"
+#include "ui/Dialogs.h"
+#include "ui/Exceptions.h"
+#include "ui/Modal.h"
+#include "ui/U_ImpressaoEtiquetasMensagem.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace pallets {
 namespace {
+
 QPointer<TF_Pallet> g_current;
+
+constexpr int kPalletLegendColor = 10395294;
+
+QLabel* captionLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
 }
+
+QLabel* totalLabel(const QString& objectName, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setMinimumWidth(110);
+    QFont f = label->font();
+    f.setBold(true);
+    f.setPixelSize(18);
+    label->setFont(f);
+    return label;
+}
+
+QString fieldText(const db::Query& q, const char* name, const QString& mask = {}) {
+    const auto field = q.findField(QString::fromLatin1(name));
+    if (!field || field->isNull())
+        return {};
+    return mask.isEmpty() ? field->asString() : platform::formatFloat(mask, field->asFloat());
+}
+
+}  // namespace
 
 TF_Pallet* F_Pallet() { return g_current.data(); }
 
@@ -13,12 +75,625 @@ void setF_Pallet(TF_Pallet* window) { g_current = window; }
 TF_Pallet::TF_Pallet(QWidget* parent) : ui::TF_Single_Form5(parent) {
     setObjectName(QStringLiteral("F_Pallet"));
     setWindowTitle(QStringLiteral("Manutenção Pallet"));
-    resize(1024, 700);
+    buildControls();
+    // The shared message window lives with this window.
+    mensagemWindow_ = std::make_unique<ui::TF_ImpressaoEtiquetasMensagem>(this);
+    mensagemWindow_->reiniciaLeituraPorta = [this] { ReiniciaLeituraPorta(); };
+    ui::setF_ImpressaoEtiquetasMensagem(mensagemWindow_.get());
+    Q_Pallet.afterScroll = [this](db::Query&) { listScrolled(); };
 }
 
 TF_Pallet::~TF_Pallet() {
+    if (ui::F_ImpressaoEtiquetasMensagem() == mensagemWindow_.get())
+        ui::setF_ImpressaoEtiquetasMensagem(nullptr);
+    mensagemWindow_.reset();
+    if (ComPortLeitor && ComPortLeitor->isOpen())
+        ComPortLeitor->close();
     if (g_current == this)
         g_current = nullptr;
+}
+
+QPushButton* TF_Pallet::addMainButton(int index, const QString& objectName, const QString& caption) {
+    (void)index;
+    auto* button = new QPushButton(caption);
+    button->setObjectName(objectName);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setMinimumSize(88, 56);
+    QFont f = button->font();
+    f.setBold(true);
+    f.setPixelSize(15);
+    button->setFont(f);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: white; color: navy; border: 1px solid gray; }"
+                                         "QPushButton:disabled { color: gray; }"));
+    return button;
+}
+
+void TF_Pallet::buildControls() {
+    setSizable(true);
+    resize(1100, 720);
+    B_Detalhes = addToolButton(QStringLiteral("B_Detalhes"), QStringLiteral("<&F11> Detalhes"),
+                               QStringLiteral("Detalhes"));
+    B_Transferir = addToolButton(QStringLiteral("B_Transferir"), QStringLiteral("<F12> Transfer&ir Câmara"),
+                                 QStringLiteral("Transferir de Câmara"));
+    B_Transferir->setVisible(false);
+    B_Caixas = addToolButton(QStringLiteral("B_Caixas"), QStringLiteral("Etiq&uetas"), QStringLiteral("Etiquetas"));
+    B_PesquisaPallet = addToolButton(QStringLiteral("B_PesquisaPallet"), QStringLiteral("&Pesquisar Pallet"),
+                                     QStringLiteral("Pesquisa de Pallet`s"));
+    B_CodBarManual = addToolButton(QStringLiteral("B_CodBarManual"), QStringLiteral("CodBar Ma&nual"),
+                                   QStringLiteral("Código de Barras Manual"));
+    SpeedButton2 = addToolButton(QStringLiteral("SpeedButton2"), QStringLiteral("C&onfigurar"),
+                                 QStringLiteral("Configurar"));
+    B_CarregarGRF = addToolButton(QStringLiteral("B_CarregarGRF"), QStringLiteral("Carregar GRF"),
+                                  QStringLiteral("Configurar"));
+    auto* portPanel = new QWidget;
+    portPanel->setObjectName(QStringLiteral("pnlPortaImpressora"));
+    auto* portLayout = new QHBoxLayout(portPanel);
+    portLayout->setContentsMargins(8, 0, 0, 0);
+    portLayout->addWidget(new QLabel(QStringLiteral("Porta Impressora")));
+    ComboBox1 = new QComboBox;
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems({QStringLiteral("PRN"), QStringLiteral("TSPRN"), QStringLiteral("LPT1"), QStringLiteral("LPT2"),
+                         QStringLiteral("LPT3"), QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3")});
+    portLayout->addWidget(ComboBox1);
+    Panel_ToolBar->addWidget(portPanel);
+    portPanel->setVisible(false);
+
+    auto* layout = new QVBoxLayout(clientArea());
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    auto* keys = new QGridLayout;
+    const struct {
+        QPushButton** button;
+        const char* name;
+        const char* caption;
+    } mainButtons[] = {
+        {&B_Ler, "B_Ler", "&Ler"},           {&B_Montar, "B_Montar", "&Montar"},
+        {&B_Encerrar, "B_Encerrar", "En&cerrar"}, {&B_Desmontar, "B_Desmontar", "&Desmontar"},
+        {&B_Etiqueta, "B_Etiqueta", "E&tiqueta"}, {&B_Enderecar, "B_Enderecar", "&Endereçar"},
+        {&B_Consultar, "B_Consultar", "Cons&ultar"}, {&B_SegundaVia, "B_SegundaVia", "2ª &Via"},
+        {&B_Alocar, "B_Alocar", "&Alocar"},      {&B_Retirar, "B_Retirar", "&Retirar"},
+    };
+    int column = 0;
+    for (const auto& b : mainButtons) {
+        auto* key = captionLabel(QStringLiteral("F%1").arg(column + 1), clientArea());
+        key->setObjectName(QStringLiteral("pnlF%1").arg(column + 1));
+        key->setStyleSheet(QStringLiteral("background: navy; color: white; font-weight: bold;"));
+        keys->addWidget(key, 0, column);
+        *b.button = addMainButton(column, QString::fromLatin1(b.name), QString::fromUtf8(b.caption));
+        keys->addWidget(*b.button, 1, column);
+        ++column;
+    }
+    auto* legend = new QVBoxLayout;
+    auto* panel5 = captionLabel(QStringLiteral("Etiquetas"), clientArea());
+    panel5->setObjectName(QStringLiteral("Panel5"));
+    panel5->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(fromTColor(kPalletLegendColor).name()));
+    auto* panel6 = captionLabel(QStringLiteral("Pallet"), clientArea());
+    panel6->setObjectName(QStringLiteral("Panel6"));
+    panel6->setStyleSheet(QStringLiteral("background: navy; color: white;"));
+    legend->addWidget(panel5);
+    legend->addWidget(panel6);
+    keys->addLayout(legend, 0, column, 2, 1);
+    layout->addLayout(keys);
+
+    DBGrid1 = new QTableView(clientArea());
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QFont gridFont = DBGrid1->font();
+    gridFont.setBold(true);
+    gridFont.setPixelSize(16);
+    DBGrid1->setFont(gridFont);
+    listModel_ = new PalletListModel(Q_Pallet, this);
+    DBGrid1->setModel(listModel_);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->verticalHeader()->setVisible(false);
+    DBGrid1->installEventFilter(this);
+    layout->addWidget(DBGrid1, 1);
+
+    pnlCodBar = new QWidget(clientArea());
+    pnlCodBar->setObjectName(QStringLiteral("pnlCodBar"));
+    auto* bottom = new QGridLayout(pnlCodBar);
+    bottom->addWidget(new QLabel(QStringLiteral("Código de Barras")), 0, 0);
+    EdtCodBar = new QLineEdit;
+    EdtCodBar->setObjectName(QStringLiteral("EdtCodBar"));
+    EdtCodBar->installEventFilter(this);
+    bottom->addWidget(EdtCodBar, 1, 0);
+    txtQtdeMinima = totalLabel(QStringLiteral("txtQtdeMinima"), pnlCodBar);
+    txtQtdeCaixa = totalLabel(QStringLiteral("txtQtdeCaixa"), pnlCodBar);
+    txtPesoTotal = totalLabel(QStringLiteral("txtPesoTotal"), pnlCodBar);
+    txtRestante = totalLabel(QStringLiteral("txtRestante"), pnlCodBar);
+    const struct {
+        QLabel* label;
+        const char* caption;
+    } totals[] = {{txtQtdeMinima, "Qtde Mínima"}, {txtQtdeCaixa, "Qtde Caixa"},
+                  {txtPesoTotal, "Peso Total"},   {txtRestante, "Restante"}};
+    int totalColumn = 1;
+    for (const auto& t : totals) {
+        bottom->addWidget(new QLabel(QString::fromUtf8(t.caption)), 0, totalColumn);
+        bottom->addWidget(t.label, 1, totalColumn++);
+    }
+    MemoAuditoria = new QPlainTextEdit;
+    MemoAuditoria->setObjectName(QStringLiteral("MemoAuditoria"));
+    MemoAuditoria->setReadOnly(true);
+    MemoAuditoria->setMaximumHeight(80);
+    MemoAuditoria->setFocusPolicy(Qt::NoFocus);
+    bottom->addWidget(MemoAuditoria, 0, totalColumn, 2, 1);
+    layout->addWidget(pnlCodBar);
+    pnlCodBar->setVisible(false);
+
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(3000);
+    Timer2->setSingleShot(true);
+    connect(Timer2, &QTimer::timeout, this, ui::guard([this] { Timer2Timer(); }));
+
+    ComPortLeitor = new platform::ComPort(this);
+    ComPortLeitor->setObjectName(QStringLiteral("ComPortLeitor"));
+    ComDataPacketLeitor = new platform::ComDataPacket(this);
+    ComDataPacketLeitor->setObjectName(QStringLiteral("ComDataPacketLeitor"));
+    ComDataPacketLeitor->setComPort(ComPortLeitor);
+    connect(ComDataPacketLeitor, &platform::ComDataPacket::packet, this,
+            [this](const QString& packet) { ui::guarded([&] { packetArrived(packet); }); });
+
+    connect(B_Ler, &QPushButton::clicked, this, ui::guard([this] { B_LerClick(); }));
+    connect(B_Montar, &QPushButton::clicked, this, ui::guard([this] { B_MontarClick(); }));
+    connect(B_Encerrar, &QPushButton::clicked, this, ui::guard([this] { B_EncerrarClick(); }));
+    connect(B_CodBarManual, &QToolButton::clicked, this, ui::guard([this] { B_CodBarManualClick(); }));
+    connect(SpeedButton2, &QToolButton::clicked, this, ui::guard([this] { SpeedButton2Click(); }));
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                ui::guarded([&] {
+                    if (!syncing_ && current.isValid() && current.row() != Q_Pallet.recNo() - 1)
+                        Q_Pallet.moveTo(current.row());
+                });
+            });
+}
+
+// ---- start-up ----------------------------------------------------------------------------------
+
+void TF_Pallet::FormShow() {
+    ui::TF_Single_Form5::FormShow();
+    const double empresa = session::RetornaEmpresa().toDouble();
+    CarregaParametrizacaoPeriferico(static_cast<int>(empresa), session::NomeTerminal(), 0, parametroPeriferico);
+    session::LimpaClausulaIn(0);
+    AtualizaPallets();
+    operacao = QStringLiteral("L");
+
+    Q_Parametros.close();
+    Q_Parametros.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
+    Q_Parametros.open();
+    Q_Layout.close();
+    Q_Layout.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
+    Q_Layout.open();
+    if (QWidget* portPanel = findChild<QWidget*>(QStringLiteral("pnlPortaImpressora")))
+        portPanel->setVisible(true);
+    B_Etiqueta->setEnabled(!Q_Parametros.isEmpty() &&
+                           Q_Parametros.fieldByName(QStringLiteral("imp_etiqueta_montagem_pallet")).asFloat() == 1);
+
+    ComboBox1->setCurrentIndex(0);
+    const platform::IniFile portIni(QDir(DiretorioTemporario()).filePath(QStringLiteral("PORT.INI")));
+    const QString port = portIni.readString(objectName(), QStringLiteral("Port"), ComboBox1->currentText());
+    if (ComboBox1->findText(port) < 0)
+        ComboBox1->addItem(port);
+    ComboBox1->setCurrentText(port);
+
+    db::Query scanner(QStringLiteral("Data_Base"));
+    scanner.setSql(QStringLiteral("select /*PRG#6312*/ scanner_recepcao from norda_ven.parametros "
+                                  "where codigo_empresa = :codigo_empresa"));
+    scanner.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
+    scanner.open();
+    reading_.vScannerRecepcao =
+        scanner.isEmpty() ? 0 : static_cast<int>(scanner.fieldByName(QStringLiteral("scanner_recepcao")).asInteger());
+
+    Q_ParametroLeitor.close();
+    Q_ParametroLeitor.paramByName(QStringLiteral("estacao")).setAsString(session::NomeTerminal().toUpper());
+    Q_ParametroLeitor.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
+    Q_ParametroLeitor.open();
+    LeitorParametrizado = !Q_ParametroLeitor.isEmpty();
+    B_Retirar->setEnabled(false);
+
+    Q_Layout.close();
+    Q_Layout.open();
+    session::LimpaClausulaIn(33);
+    for (const char* layout : {"LAYOUT_PALLET_MISTO", "LAYOUT_PALLET_HOMOGENEO", "LAYOUT_PALLET_PESO"}) {
+        const auto field = Q_Layout.findField(QString::fromLatin1(layout));
+        if (field && !field->isNull())
+            session::InsereClausulaIn(33, field->asFloat());
+    }
+    Q_Grf.close();
+    Q_Grf.open();
+}
+
+// ---- list and totals ----------------------------------------------------------------------------
+
+void TF_Pallet::AtualizaPallets() {
+    Q_Pallet.close();
+    db::Param& filling = Q_Pallet.paramByName(QStringLiteral("ID_PALLET_MONTANDO"));
+    filling.setAsFloat(reading_.numero_pallet.isEmpty() ? 0 : platform::strToFloat(reading_.numero_pallet));
+    syncing_ = true;
+    Q_Pallet.open();
+    listModel_->setPalletBeingFilled(reading_.numero_pallet);
+    listModel_->refresh();
+    syncing_ = false;
+    if (!reading_.numero_pallet.isEmpty())
+        Q_Pallet.locate(QStringLiteral("ID_PALLET"), platform::strToFloat(reading_.numero_pallet));
+    syncGridToList();
+    updateEncerrar();
+}
+
+void TF_Pallet::syncGridToList() {
+    syncing_ = true;
+    const int row = Q_Pallet.active() && !Q_Pallet.isEmpty() ? Q_Pallet.recNo() - 1 : -1;
+    listModel_->selectedRow = row;
+    if (row >= 0)
+        DBGrid1->selectRow(row);
+    else
+        DBGrid1->clearSelection();
+    syncing_ = false;
+}
+
+void TF_Pallet::listScrolled() {
+    syncGridToList();
+    AtualizaTotais(Q_Pallet.fieldByName(QStringLiteral("ID_PALLET")).value());
+}
+
+void TF_Pallet::AtualizaTotais(const QVariant& idPallet) {
+    Q_Totais.close();
+    db::Param& p = Q_Totais.paramByName(QStringLiteral("ID_PALLET"));
+    p.setDataType(db::ftFloat);
+    p.setValue(idPallet);
+    Q_Totais.open();
+    txtQtdeMinima->setText(fieldText(Q_Totais, "QUANTIDADE_MINIMA", QStringLiteral("##,###,##0")));
+    txtQtdeCaixa->setText(fieldText(Q_Totais, "QTDE_CAIXAS"));
+    txtPesoTotal->setText(fieldText(Q_Totais, "PESO", QStringLiteral("##,###,##0.000")));
+    txtRestante->setText(fieldText(Q_Totais, "RESTANTE", QStringLiteral("##,###,##0")));
+}
+
+void TF_Pallet::updateEncerrar() {
+    B_Encerrar->setEnabled(Q_Pallet.active() && !Q_Pallet.isEmpty() &&
+                           Q_Pallet.fieldByName(QStringLiteral("SITUACAO")).asString() != u"COMPLETO");
+}
+
+// ---- messages, sounds, audit ---------------------------------------------------------------------
+
+void TF_Pallet::audit(const QString& line) { MemoAuditoria->appendPlainText(line); }
+
+int TF_Pallet::mensagem(const QString& text, bool pergunta) {
+    PreparaMensagem();
+    ui::TF_ImpressaoEtiquetasMensagem& window = *mensagemWindow_;
+    window.montagem_pallet = true;
+    window.Label1->setText(QString());
+    window.Panel1->setText(text);
+    if (pergunta)
+        window.mostraSimNao();
+    else
+        window.mostraSomenteOk();
+    window.resultado = 0;
+    const bool automatic = !pergunta && Q_Parametros.active() && !Q_Parametros.isEmpty() &&
+                           Q_Parametros.fieldByName(QStringLiteral("mensagem_automatica")).asFloat() == 1;
+    if (automatic)
+        Timer2->start();
+    // Readings taken while a message is up are thrown away, as the operator cannot see them.
+    messageShowing_ = true;
+    messageSincePrepare_ = true;
+    const int result = ui::execModal(window);
+    messageShowing_ = false;
+    // A timer left running would close the next message early.
+    Timer2->stop();
+    if (window.resultado == 0)
+        window.resultado = result == ui::mrOk ? 1 : 7;
+    return window.resultado;
+}
+
+void TF_Pallet::Timer2Timer() {
+    Timer2->stop();
+    if (mensagemWindow_->isVisible())
+        mensagemWindow_->SpeedButton1->click();
+}
+
+void TF_Pallet::SomOk() { platform::SoundPlayer::play(platform::SoundPlayer::Sound::Ok); }
+
+void TF_Pallet::printBoxLabel(const QString&) {
+    // Box labels at each reading are printed by the label engine, which is not part of this build.
+}
+
+// ---- reader port ---------------------------------------------------------------------------------
+
+void TF_Pallet::AbrePortaLeitor() {
+    audit(QStringLiteral("Param Perif:") + parametroPeriferico.TipoLeitor);
+    if (parametroPeriferico.TipoLeitor != u"S" || ComPortLeitor->isOpen())
+        return;
+    if (!Q_ParametroLeitor.active() || Q_ParametroLeitor.isEmpty() ||
+        Q_ParametroLeitor.fieldByName(QStringLiteral("porta_leitor")).isNull()) {
+        mensagem(QStringLiteral("É necessário configurar a porta do Leitor\nnos \"Parâmetros de Produção\"!"));
+        return;
+    }
+    try {
+        const db::Query& p = Q_ParametroLeitor;
+        AplicaConfiguracaoLeitor(*ComPortLeitor, p.fieldByName(QStringLiteral("porta_leitor")).asString(),
+                                 static_cast<int>(p.fieldByName(QStringLiteral("bits_segundos_leitor")).asInteger()),
+                                 static_cast<int>(p.fieldByName(QStringLiteral("bits_dados_leitor")).asInteger()),
+                                 p.fieldByName(QStringLiteral("Bits_Parada_leitor")).asFloat(),
+                                 p.fieldByName(QStringLiteral("Paridade_leitor")).asString(),
+                                 p.fieldByName(QStringLiteral("Controle_Fluxo_leitor")).asString());
+        ComDataPacketLeitor->setStartString(QString());
+        ComDataPacketLeitor->setStopString(QStringLiteral("\r\n"));
+        if (ComPortLeitor->open())
+            ComPortLeitor->clearBuffers(true, true);
+    } catch (const std::exception&) {
+        // The window works on without the serial reader.
+    }
+}
+
+void TF_Pallet::PreparaMensagem() {
+    messageSincePrepare_ = false;
+    audit(ComPortLeitor->discardNull() ? QStringLiteral("DiscardP: True") : QStringLiteral("DiscardP: False"));
+    if (parametroPeriferico.TipoLeitor == u"S")
+        ComPortLeitor->setDiscardNull(true);
+}
+
+void TF_Pallet::ReiniciaLeituraPorta() {
+    audit(ComPortLeitor->discardNull() ? QStringLiteral("DiscardR: True") : QStringLiteral("DiscardR: False"));
+    // What arrived while a message was up is thrown away; a reading that simply came right after
+    // the previous one waits its turn instead.
+    if (ComPortLeitor->isOpen() && messageSincePrepare_)
+        ComPortLeitor->clearBuffers(true, true);
+    ComPortLeitor->setDiscardNull(false);
+}
+
+void TF_Pallet::SpeedButton2Click() {
+    ComPortLeitor->close();
+    platform::showComPortSetup(*ComPortLeitor);
+    ComPortLeitor->open();
+    ReiniciaLeituraPorta();
+}
+
+void TF_Pallet::packetArrived(const QString& packet) {
+    if (messageShowing_)
+        return;  // a reading taken while a message is up is lost, as with the port suspended
+    ComDataPacketLeitorPacket(packet);
+}
+
+// ---- keys ------------------------------------------------------------------------------------------
+
+bool TF_Pallet::FormKeyDown(QKeyEvent& event) {
+    if (ui::TF_Single_Form5::FormKeyDown(event))
+        return true;
+    if (event.isAutoRepeat() && event.key() >= Qt::Key_F1 && event.key() <= Qt::Key_F12)
+        return true;
+    const struct {
+        int key;
+        QAbstractButton* button;
+    } keys[] = {{Qt::Key_F1, B_Ler},        {Qt::Key_F2, B_Montar},     {Qt::Key_F3, B_Encerrar},
+                {Qt::Key_F4, B_Desmontar},  {Qt::Key_F5, B_Etiqueta},   {Qt::Key_F6, B_Enderecar},
+                {Qt::Key_F7, B_Consultar},  {Qt::Key_F8, B_SegundaVia}, {Qt::Key_F9, B_Alocar},
+                {Qt::Key_F10, B_Retirar},   {Qt::Key_F11, B_Detalhes},  {Qt::Key_F12, B_Transferir}};
+    for (const auto& k : keys) {
+        if (event.key() != k.key)
+            continue;
+        // Details and transfer act even when their button is hidden or disabled.
+        if (k.key == Qt::Key_F11 || k.key == Qt::Key_F12)
+            Q_EMIT k.button->clicked();
+        else
+            k.button->click();
+        return true;
+    }
+    return false;
+}
+
+bool TF_Pallet::FormKeyPress(QKeyEvent& event) {
+    if (ui::TF_Single_Form5::FormKeyPress(event))
+        return true;
+    const QString text = event.text();
+    if (text.size() == 1)
+        ui::guarded([&] { reading_.keyboardWedge(text[0]); });
+    return false;
+}
+
+bool TF_Pallet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == EdtCodBar && event->type() == QEvent::FocusOut)
+        ui::guarded([this] { EdtCodBarExit(); });
+    if (watched == DBGrid1 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        listModel_->setGridFocused(event->type() == QEvent::FocusIn);
+    return ui::TF_Single_Form5::eventFilter(watched, event);
+}
+
+// ---- input channels --------------------------------------------------------------------------------
+
+void TF_Pallet::EdtCodBarExit() {
+    const QString text = EdtCodBar->text();
+    audit(QStringLiteral("EditExit") + text);
+    if (text.trimmed().isEmpty())
+        return;
+    // Cleared first, so that a focus change during the reading cannot read it a second time.
+    EdtCodBar->clear();
+    ComDataPacketLeitorPacket(text);
+    if (EdtCodBar->isVisible())
+        EdtCodBar->setFocus();
+}
+
+void TF_Pallet::B_CodBarManualClick() {
+    const auto text = ui::Dialogs::input(QStringLiteral("Código de Barras - Manual"),
+                                         QStringLiteral("Código de Barras"), QString(), this);
+    if (text && !text->trimmed().isEmpty())
+        ComDataPacketLeitorPacket(*text);
+}
+
+// ---- reading modes ---------------------------------------------------------------------------------
+
+void TF_Pallet::setReaderCaptions(QPushButton* button, bool on) {
+    const bool ler = button == B_Ler;
+    button->setText(on ? QStringLiteral("&Suspender") : (ler ? QStringLiteral("&Ler") : QStringLiteral("&Montar")));
+    const QString color = on ? QStringLiteral("red") : QStringLiteral("blue");
+    button->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid gray; }"
+                                         "QPushButton:disabled { color: gray; }")
+                              .arg(color));
+}
+
+void TF_Pallet::setMainButtonsEnabled(bool enabled, QPushButton* except) {
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
+             B_Desmontar, B_Enderecar, B_Consultar, B_SegundaVia, B_Alocar, B_Retirar, B_Ler, B_Montar, B_Etiqueta,
+             B_Transferir}) {
+        if (b != except)
+            b->setEnabled(enabled);
+    }
+}
+
+void TF_Pallet::startReader(bool* cancelled) {
+    *cancelled = false;
+    if (parametroPeriferico.TipoLeitor != u"S") {
+        pnlCodBar->setVisible(true);
+        B_CodBarManual->setVisible(false);
+        EdtCodBar->clear();
+        EdtCodBar->setFocus();
+        return;
+    }
+    if (ComPortLeitor->isOpen())
+        ComPortLeitor->close();
+    try {
+        AbrePortaLeitor();
+    } catch (const std::exception&) {
+        if (mensagem(QStringLiteral("Não foi possível iniciar o leitor na porta: ") + ComPortLeitor->port() +
+                         QStringLiteral("\nDeseja Continuar?"),
+                     true) != 6) {
+            *cancelled = true;
+            return;
+        }
+    }
+    pnlCodBar->setVisible(false);
+    B_CodBarManual->setVisible(true);
+}
+
+void TF_Pallet::B_LerClick() {
+    if (!B_Ler->isEnabled())
+        return;
+    operacao = QStringLiteral("L");
+    if (B_Ler->text() == u"&Ler") {
+        bool cancelled = false;
+        startReader(&cancelled);
+        if (cancelled)
+            return;
+        setReaderCaptions(B_Ler, true);
+        B_Sair->setText(QStringLiteral("Sair"));
+        setMainButtonsEnabled(false, B_Ler);
+    } else {
+        setReaderCaptions(B_Ler, false);
+        B_Sair->setText(QStringLiteral("&Sair"));
+        if (parametroPeriferico.TipoLeitor != u"S") {
+            pnlCodBar->setVisible(false);
+            B_CodBarManual->setVisible(false);
+            EdtCodBar->clear();
+        } else {
+            ComPortLeitor->close();
+            pnlCodBar->setVisible(false);
+            B_CodBarManual->setVisible(true);
+        }
+        setMainButtonsEnabled(true, B_Ler);
+    }
+    updateEncerrar();
+}
+
+void TF_Pallet::B_MontarClick() {
+    if (!B_Montar->isEnabled())
+        return;
+    operacao = QStringLiteral("M");
+    if (B_Montar->text() == u"&Montar") {
+        bool cancelled = false;
+        startReader(&cancelled);
+        if (cancelled)
+            return;
+        setReaderCaptions(B_Montar, true);
+        setMainButtonsEnabled(false, B_Montar);
+        updateEncerrar();
+        IniciaMontagem();
+    } else {
+        if (ComPortLeitor->isOpen())
+            ComPortLeitor->close();
+        setReaderCaptions(B_Montar, false);
+        setMainButtonsEnabled(true, B_Montar);
+        updateEncerrar();
+        pnlCodBar->setVisible(false);
+    }
+}
+
+void TF_Pallet::IniciaMontagem() {
+    auto dialog = std::make_unique<TF_PalletMontar>(this);
+    if (ui::execModal(*dialog) != ui::mrOk) {
+        setReaderCaptions(B_Montar, false);
+        setMainButtonsEnabled(true, B_Montar);
+        updateEncerrar();
+        pnlCodBar->setVisible(false);
+        B_CodBarManual->setVisible(true);
+        reading_.numero_pallet.clear();
+        AtualizaPallets();
+        return;
+    }
+    const double idPallet = dialog->id_pallet;
+    reading_.numero_pallet = platform::floatToStr(idPallet);
+    session::InsereClausulaIn(0, idPallet);
+    AtualizaPallets();
+    reading_.buscaPallet(reading_.numero_pallet);
+
+    const auto inactive = [this](const QString& number) {
+        mensagem(QStringLiteral("O Layout (") + number + QStringLiteral(") encontra-se inativo! Por favor, verifique!"));
+    };
+    if (dialog->cb_Layout_Caixa->isChecked()) {
+        reading_.imprimeEtiquetaCaixaMontagem = true;
+        const QString number = dialog->Edit_LayOut_Caixa->text().trimmed();
+        if (session::LayoutExportacaoAtivo(number.toDouble()) != 1) {
+            inactive(number);
+            return;
+        }
+        reading_.layoutCaixaMontagem = number.toDouble();
+    } else {
+        reading_.imprimeEtiquetaCaixaMontagem = false;
+        reading_.layoutCaixaMontagem = 0;
+    }
+    if (!dialog->cb_Layout_Pallet->isChecked()) {
+        reading_.imprimeEtiquetaPalletMontagem = false;
+        reading_.layoutPalletMontagem = 0;
+    } else {
+        reading_.imprimeEtiquetaPalletMontagem = true;
+        const QString number = dialog->Edit_LayOut_Pallet->text().trimmed();
+        if (number.isEmpty()) {
+            mensagem(QStringLiteral("Atenção! Layout de Pallet Homogêneo não informado \nnos Parâmetros de Produção "
+                                    "na aba \"Etiqueta\"."));
+            return;
+        }
+        if (session::LayoutExportacaoAtivo(number.toDouble()) != 1) {
+            inactive(number);
+            return;
+        }
+        reading_.layoutPalletMontagem = number.toDouble();
+    }
+    if (Q_BuscaPallet.fieldByName(QStringLiteral("SITUACAO")).asString() == u"E")
+        mensagem(QStringLiteral("Pallet encerrado! "));
+}
+
+void TF_Pallet::B_EncerrarClick() {
+    if (!B_Encerrar->isEnabled())
+        return;
+    if (reading_.numero_pallet.isEmpty() && Q_Pallet.active() && !Q_Pallet.isEmpty())
+        reading_.numero_pallet = Q_Pallet.fieldByName(QStringLiteral("ID_PALLET")).asString();
+    reading_.buscaPallet(reading_.numero_pallet);
+    reading_.fecharPallet(Q_BuscaPallet.fieldByName(QStringLiteral("ID_PALLET")).value());
+    AtualizaPallets();
+    mensagem(QStringLiteral("Pallet já concluído! "));
+    if (!Q_Parametros.isEmpty() &&
+        Q_Parametros.fieldByName(QStringLiteral("imp_etiqueta_montagem_pallet")).asFloat() == 1) {
+        Timer2->stop();
+        if (mensagem(QStringLiteral("Pallet Encerrado! Deseja Imprimir a Etiqueta?"), true) == 6) {
+            B_Etiqueta->setEnabled(true);
+            B_Etiqueta->click();
+            AtualizaPallets();
+            if (operacao == u"M") {
+                setReaderCaptions(B_Montar, false);
+                IniciaMontagem();
+                setReaderCaptions(B_Montar, true);
+            }
+        }
+    }
 }
 
 }  // namespace pallets

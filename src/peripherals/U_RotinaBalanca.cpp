@@ -375,7 +375,7 @@ bool ConectaLeitor(QObject* porta, platform::ComDataPacket* pacote, TParametriza
     auto* port = qobject_cast<platform::ComPort*>(porta);
     if (!port) {
         ui::Dialogs::warning(
-            QStringLiteral("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!"),
+            QStringLiteral("Dispositivo desconhecido.\nEntre em contato com o suporte técnico!"),
             kCaptionAdvertencia);
         return false;
     }

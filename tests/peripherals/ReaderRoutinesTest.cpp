@@ -215,7 +215,7 @@ TEST_F(ReaderRoutinesTest, a_device_that_is_not_a_serial_port_is_refused) {
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].caption, kAdvertencia);
     EXPECT_EQ(shown[0].text,
-              QStringLiteral("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!"));
+              QStringLiteral("Dispositivo desconhecido.\nEntre em contato com o suporte técnico!"));
 }
 
 TEST_F(ReaderRoutinesTest, closing_an_open_reader_stores_its_settings_and_reconnecting_reads_them_back) {

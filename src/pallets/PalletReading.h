@@ -1,0 +1,77 @@
+#pragma once
+// Filling pallets by barcode: the routing of each reading (pallet label or box label), the pallet
+// label, the box label with its checks in order, and the keyboard wedge that collects a scanner's
+// keystrokes typed into the window. The pallet window owns it and answers its questions through
+// PalletReadingHost, so the checks can be driven without widgets.
+
+#include <QString>
+#include <QVariant>
+
+namespace pallets {
+
+struct PalletQueries;
+
+// What the reading needs from the pallet window.
+class PalletReadingHost {
+public:
+    virtual ~PalletReadingHost() = default;
+    virtual void audit(const QString& line) = 0;
+    // A message with only "&OK", through the window's message convention.
+    virtual void message(const QString& text) = 0;
+    // A question with "&Sim" and "&Não"; true for "&Sim".
+    virtual bool question(const QString& text) = 0;
+    virtual void prepareMessage() = 0;  // PreparaMensagem
+    virtual void restartReader() = 0;   // ReiniciaLeituraPorta
+    virtual void playOk() = 0;          // SomOk
+    // AtualizaPallets: reopens the list (the pallet being filled first) and moves to that pallet.
+    virtual void refreshPallets() = 0;
+    virtual void refreshTotals(const QVariant& idPallet) = 0;  // AtualizaTotais
+    // Enables "Encerrar" by the list's current pallet.
+    virtual void updateEncerrar() = 0;
+    // Clicks "Encerrar" (closes the current pallet).
+    virtual void clickEncerrar() = 0;
+    // Prints the box label chosen at assembly for a box just added.
+    virtual void printBoxLabel(const QString& numeroCaixa) = 0;
+};
+
+class PalletReading {
+public:
+    PalletReading(PalletQueries& queries, PalletReadingHost& host) : q_(queries), host_(host) {}
+
+    // The barcode being processed and the pallet being filled ("" when none).
+    QString DadosEntrada;
+    QString numero_pallet;
+    // Characters of a keyboard scanner typed into the window.
+    QString bufferTeclado;
+    // The company's scanner_recepcao: 0 turns the keyboard wedge on.
+    int vScannerRecepcao = 1;
+    // The label choices made at assembly.
+    bool imprimeEtiquetaCaixaMontagem = false;
+    double layoutCaixaMontagem = 0;
+    bool imprimeEtiquetaPalletMontagem = false;
+    double layoutPalletMontagem = 0;
+
+    // The single entry point of one barcode, whatever channel it came from.
+    void ComDataPacketLeitorPacket(const QString& text);
+    // Processes the pallet label / box label in DadosEntrada.
+    void LePallet();
+    void LeCaixa();
+    // One character that reached the window's key handler (the keyboard wedge). False when the
+    // wedge is off or the character is not collected.
+    bool keyboardWedge(QChar character);
+    // Opens Q_ParametoCodigoBarras for a barcode length and a column ("" = every column).
+    void LocalizaParametros(const QString& coluna, int tamanho);
+    // Runs the pallet package's closing block for a pallet.
+    void fecharPallet(const QVariant& idPallet);
+    // Opens Q_BuscaPallet for a pallet number given as text (a conversion error when it is not one).
+    void buscaPallet(const QString& numero);
+
+private:
+    bool boxChecksPass();
+    void addBox();
+
+    PalletQueries& q_;
+    PalletReadingHost& host_;
+};
+
+}  // namespace pallets

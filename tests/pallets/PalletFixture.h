@@ -1,0 +1,32 @@
+#pragma once
+// A small plant for the pallet window's tests: products (one standing in for another), lines of
+// two origins, two destinations and orders, the 40-character box label layout, and pallets in
+// the situations the reading meets. Box labels are built from the same layout rows the window
+// reads.
+
+#include "support/WindowTest.h"
+
+namespace testsupport {
+
+class PalletFixture : public ErpWindowTest {
+protected:
+    void SetUp() override;
+
+    // Products: 10 "1001" (3 boxes a pallet, line of origin D), 11 "1002" (line D), 12 "1003" (may
+    // stand in for 1001), 13 "2001" (line of origin A).
+    // Pallets: 1 open, product 1001, holding box 1; 2 open, product 1001, order 100 (destination 1);
+    // 3 closed; 4 full (three boxes of 1001); 5 open mixed pallet holding box 5.
+    // Creates a box and returns its id; its number is the 10 digits of `serial` + factory "0001".
+    int addBox(int serial, int sequencialProduto, QVariant pallet = {}, QVariant ordemVenda = {},
+               int cancelado = 0, int expedido = 0);
+    // The box's number as stored, and its 40-character label.
+    static QString numeroCaixa(int serial);
+    static QString barcode(int serial, const QString& codigoProduto = QStringLiteral("1001"));
+    static QString palletLabel(int pallet) { return QStringLiteral("P%1").arg(pallet, 12, 10, QLatin1Char('0')); }
+
+    QVariant palletOf(int box);
+    QString situation(int pallet);
+    int boxesOn(int pallet);
+};
+
+}  // namespace testsupport
