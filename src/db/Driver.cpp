@@ -59,6 +59,16 @@ QString parameterValue(const QStringList& params, const QString& name) {
     return eq < 0 ? QString() : line.mid(eq + 1);
 }
 
-bool hasParameter(const QStringList& params, const QString& name) { return findParameter(params, name) >= 0; }
+bool hasParameter(const QStringList& params, const QString& name) {
+    return findParameter(params, name) >= 0;
+}
+
+void setParameterValue(QStringList& params, const QString& name, const QString& value) {
+    const qsizetype i = findParameter(params, name);
+    if (i < 0)
+        params.push_back(name + u'=' + value);
+    else
+        params[i] = name + u'=' + value;
+}
 
 }  // namespace db

@@ -20,5 +20,7 @@ std::unique_ptr<Connection> openConnection(const QString& driverName, const QStr
 // regard to case; an empty string when none does.
 QString parameterValue(const QStringList& params, const QString& name);
 bool hasParameter(const QStringList& params, const QString& name);
+// Sets NAME to `value`: the first line of that name is replaced, or a line is added.
+void setParameterValue(QStringList& params, const QString& name, const QString& value);
 
 }  // namespace db

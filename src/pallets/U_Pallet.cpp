@@ -186,6 +186,7 @@ void TF_Pallet::buildControls() {
     DBGrid1->setFont(gridFont);
     listModel_ = new PalletListModel(Q_Pallet, this);
     DBGrid1->setModel(listModel_);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->verticalHeader()->setVisible(false);
     DBGrid1->installEventFilter(this);

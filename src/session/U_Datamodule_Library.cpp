@@ -16,51 +16,36 @@ namespace {
 
 TDataModule_Library* g_dataModule = nullptr;
 
-void setParam(QStringList& params, const QString& name, const QString& value) {
-    const QString line = name + u'=' + value;
-    for (QString& p : params) {
-        if (p.section(u'=', 0, 0).compare(name, Qt::CaseInsensitive) == 0) {
-            p = line;
-            return;
-        }
-    }
-    params.push_back(line);
-}
-
 // SET ROLE takes no bind variables: the password goes into the statement as a quoted identifier,
 // so it must be one that cannot end the quotes early.
 void requireSafeRolePassword(const QString& password) {
     for (const QChar c : password)
         if (c == u'"' || c.category() == QChar::Other_Control)
-            throw db::DatabaseError(QStringLiteral("A senha do papel NORDA_USER na configuração contém caracteres "
-                                                   "não permitidos (aspas ou controle)."));
+            throw db::DatabaseError(
+                QStringLiteral("A senha do papel NORDA_USER na configuração contém caracteres "
+                               "não permitidos (aspas ou controle)."));
 }
 
 }  // namespace
 
-TDataModule_Library* DataModule_Library() { return g_dataModule; }
+TDataModule_Library* DataModule_Library() {
+    return g_dataModule;
+}
 
-void setDataModule_Library(TDataModule_Library* dataModule) { g_dataModule = dataModule; }
+void setDataModule_Library(TDataModule_Library* dataModule) {
+    g_dataModule = dataModule;
+}
 
 QStringList TDataModule_Library::defaultParams() {
-    return {QStringLiteral("NET PROTOCOL=TNS"),
-            QStringLiteral("OPEN MODE=READ/WRITE"),
-            QStringLiteral("SCHEMA CACHE SIZE=8"),
-            QStringLiteral("LANGDRIVER=BLLT1PT0"),
-            QStringLiteral("SQLQRYMODE=SERVER"),
-            QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"),
-            QStringLiteral("SCHEMA CACHE TIME=-1"),
-            QStringLiteral("MAX ROWS=-1"),
-            QStringLiteral("BATCH COUNT=200"),
-            QStringLiteral("ENABLE SCHEMA CACHE=FALSE"),
-            QStringLiteral("SCHEMA CACHE DIR="),
-            QStringLiteral("ENABLE BCD=FALSE"),
-            QStringLiteral("ENABLE INTEGERS=FALSE"),
-            QStringLiteral("LIST SYNONYMS=NONE"),
-            QStringLiteral("ROWSET SIZE=20"),
-            QStringLiteral("BLOBS TO CACHE=6144"),
-            QStringLiteral("BLOB SIZE=8192"),
-            QStringLiteral("DEFAULT COMPANY=1")};
+    return {QStringLiteral("NET PROTOCOL=TNS"),      QStringLiteral("OPEN MODE=READ/WRITE"),
+            QStringLiteral("SCHEMA CACHE SIZE=8"),   QStringLiteral("LANGDRIVER=BLLT1PT0"),
+            QStringLiteral("SQLQRYMODE=SERVER"),     QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"),
+            QStringLiteral("SCHEMA CACHE TIME=-1"),  QStringLiteral("MAX ROWS=-1"),
+            QStringLiteral("BATCH COUNT=200"),       QStringLiteral("ENABLE SCHEMA CACHE=FALSE"),
+            QStringLiteral("SCHEMA CACHE DIR="),     QStringLiteral("ENABLE BCD=FALSE"),
+            QStringLiteral("ENABLE INTEGERS=FALSE"), QStringLiteral("LIST SYNONYMS=NONE"),
+            QStringLiteral("ROWSET SIZE=20"),        QStringLiteral("BLOBS TO CACHE=6144"),
+            QStringLiteral("BLOB SIZE=8192"),        QStringLiteral("DEFAULT COMPANY=1")};
 }
 
 TDataModule_Library::TDataModule_Library(const QString& settingsFile) : settingsFile_(settingsFile) {
@@ -72,7 +57,8 @@ TDataModule_Library::TDataModule_Library(const QString& settingsFile) : settings
     Database1.afterConnect = [this](db::Database& d) { Database1AfterConnect(d); };
     // The grids' translations live next to the host program; without the file they keep their texts.
     const QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    cxLocalizerActive = !folder.isEmpty() && GridTexts::load(QDir(folder).filePath(QStringLiteral("traducaodevexpress.ini")));
+    cxLocalizerActive =
+        !folder.isEmpty() && GridTexts::load(QDir(folder).filePath(QStringLiteral("traducaodevexpress.ini")));
 }
 
 TDataModule_Library::~TDataModule_Library() {
@@ -89,9 +75,9 @@ void TDataModule_Library::Database1BeforeConnect(db::Database& database) {
         throw db::DatabaseError(e.message());
     }
     QStringList params = database.params();
-    setParam(params, QStringLiteral("SERVER NAME"), settings.server);
-    setParam(params, QStringLiteral("USER NAME"), settings.user);
-    setParam(params, QStringLiteral("PASSWORD"), settings.password);
+    db::setParameterValue(params, QStringLiteral("SERVER NAME"), settings.server);
+    db::setParameterValue(params, QStringLiteral("USER NAME"), settings.user);
+    db::setParameterValue(params, QStringLiteral("PASSWORD"), settings.password);
     database.setParams(params);
     rolePassword_ = settings.rolePassword;
 }

@@ -1,6 +1,7 @@
 // The password dialog: its keys and the credential check on a session of its own.
 #include "station/U_VerificaSenha.h"
 
+#include "db/Driver.h"
 #include "session/SharedRoutines.h"
 #include "session/U_Datamodule_Library.h"
 #include "ui/C_Login.h"
@@ -15,17 +16,6 @@
 
 namespace station {
 namespace {
-
-void setParam(QStringList& params, const QString& name, const QString& value) {
-    const QString line = name + u'=' + value;
-    for (QString& p : params) {
-        if (p.section(u'=', 0, 0).compare(name, Qt::CaseInsensitive) == 0) {
-            p = line;
-            return;
-        }
-    }
-    params.push_back(line);
-}
 
 // The component every query of the module runs on: the data module's Database1 is registered
 // under this name.
@@ -129,9 +119,10 @@ bool TF_VerificaSenha::credenciaisAceitas() {
         Database_Login.close();
         if (db::Database* principal = bancoPrincipal()) {
             QStringList params = principal->params();
-            setParam(params, QStringLiteral("SERVER NAME"), principal->param(QStringLiteral("SERVER NAME")));
-            setParam(params, QStringLiteral("USER NAME"), Usuario->text());
-            setParam(params, QStringLiteral("PASSWORD"), Senha->text());
+            db::setParameterValue(params, QStringLiteral("SERVER NAME"),
+                                  principal->param(QStringLiteral("SERVER NAME")));
+            db::setParameterValue(params, QStringLiteral("USER NAME"), Usuario->text());
+            db::setParameterValue(params, QStringLiteral("PASSWORD"), Senha->text());
             Database_Login.driverName = principal->driverName;
             Database_Login.setParams(params);
             Database_Login.open();

@@ -6,20 +6,10 @@
 #include "erpdb/ErpDatabase.h"
 #include "platform/FormatSettings.h"
 #include "support/ErpDbFixture.h"
+#include "support/Errors.h"
 
 using testsupport::ErpDbTest;
-
-namespace {
-template <typename F>
-QString errorOf(F&& f) {
-    try {
-        f();
-    } catch (const db::DatabaseError& e) {
-        return e.message();
-    }
-    return {};
-}
-}  // namespace
+using testsupport::databaseErrorOf;
 
 class QueryTest : public ErpDbTest {
 protected:
@@ -54,11 +44,11 @@ TEST_F(QueryTest, parameters_come_from_the_text_once_per_name_and_keep_values_ac
 TEST_F(QueryTest, unknown_and_unset_parameters_and_unknown_fields_are_errors) {
     db::Query q(database());
     q.setSql(QStringLiteral("select razao_social from norda_fis.empresa where codigo_empresa = :c"));
-    EXPECT_EQ(errorOf([&] { q.paramByName(QStringLiteral("x")); }), QStringLiteral("Parameter 'x' not found"));
-    EXPECT_EQ(errorOf([&] { q.open(); }), QStringLiteral("No value for parameter 'C'"));
+    EXPECT_EQ(databaseErrorOf([&] { q.paramByName(QStringLiteral("x")); }), QStringLiteral("Parameter 'x' not found"));
+    EXPECT_EQ(databaseErrorOf([&] { q.open(); }), QStringLiteral("No value for parameter 'C'"));
     q.paramByName(QStringLiteral("c")).setAsInteger(1);
     q.open();
-    EXPECT_EQ(errorOf([&] { q.fieldByName(QStringLiteral("nada")); }), QStringLiteral("Field 'nada' not found"));
+    EXPECT_EQ(databaseErrorOf([&] { q.fieldByName(QStringLiteral("nada")); }), QStringLiteral("Field 'nada' not found"));
 }
 
 TEST_F(QueryTest, the_cursor_walks_materialised_rows_and_locate_finds_a_row) {
@@ -133,7 +123,7 @@ TEST_F(QueryTest, queries_find_their_database_by_name_without_regard_to_case) {
 
     db::Query lost(QStringLiteral("Nao_Existe"));
     lost.setSql(QStringLiteral("select 1 from dual"));
-    EXPECT_EQ(errorOf([&] { lost.open(); }), QStringLiteral("Database 'Nao_Existe' not found"));
+    EXPECT_EQ(databaseErrorOf([&] { lost.open(); }), QStringLiteral("Database 'Nao_Existe' not found"));
 }
 
 TEST_F(QueryTest, a_database_opens_its_own_connection_with_checked_credentials_and_runs_after_connect) {
@@ -145,7 +135,7 @@ TEST_F(QueryTest, a_database_opens_its_own_connection_with_checked_credentials_a
     own.afterConnect = [&](db::Database&) { ++connects; };
     db::Query q(own);
     q.setSql(QStringLiteral("select user from dual"));
-    EXPECT_TRUE(errorOf([&] { q.open(); }).startsWith(QLatin1String("ORA-01017")));
+    EXPECT_TRUE(databaseErrorOf([&] { q.open(); }).startsWith(QLatin1String("ORA-01017")));
     EXPECT_EQ(connects, 0);
 
     own.setParams({QStringLiteral("SERVER NAME=") + path(), QStringLiteral("USER NAME=TESTE"),
@@ -154,7 +144,7 @@ TEST_F(QueryTest, a_database_opens_its_own_connection_with_checked_credentials_a
     EXPECT_EQ(q.field(0).asString(), QStringLiteral("TESTE"));
     EXPECT_EQ(connects, 1);
     EXPECT_TRUE(own.connected());
-    EXPECT_FALSE(errorOf([&] { own.setParams({}); }).isEmpty());
+    EXPECT_FALSE(databaseErrorOf([&] { own.setParams({}); }).isEmpty());
 
     // Binding a borrowed connection closes the open queries; they run again on the new one.
     own.bindHandle(&session());

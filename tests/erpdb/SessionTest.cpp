@@ -5,24 +5,13 @@
 #include "erpdb/Catalog.h"
 #include "erpdb/ErpDatabase.h"
 #include "support/ErpDbFixture.h"
+#include "support/Errors.h"
 #include "platform/DayNumber.h"
 
 #include <QDateTime>
 
 using testsupport::ErpDbTest;
-
-namespace {
-
-QString errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const db::DatabaseError& e) {
-        return e.message();
-    }
-    return {};
-}
-
-}  // namespace
+using testsupport::databaseErrorOf;
 
 class SessionTest : public ErpDbTest {};
 
@@ -71,17 +60,17 @@ TEST_F(SessionTest, empty_strings_are_stored_as_null) {
 }
 
 TEST_F(SessionTest, errors_come_in_oracle_words_with_the_module_names) {
-    const QString duplicate = errorOf([&] {
+    const QString duplicate = databaseErrorOf([&] {
         exec(QStringLiteral("insert into norda_fis.empresa (codigo_empresa, razao_social) values (1, 'Dup')"));
     });
     EXPECT_TRUE(duplicate.startsWith(QLatin1String("ORA-00001: unique constraint"))) << duplicate.toStdString();
     EXPECT_TRUE(duplicate.contains(QLatin1String("NORDA_FIS.EMPRESA"))) << duplicate.toStdString();
 
-    const QString missing = errorOf([&] { value(QStringLiteral("select * from norda_pcp.nao_existe")); });
+    const QString missing = databaseErrorOf([&] { value(QStringLiteral("select * from norda_pcp.nao_existe")); });
     EXPECT_TRUE(missing.startsWith(QLatin1String("ORA-00942"))) << missing.toStdString();
     EXPECT_TRUE(missing.contains(QLatin1String("NORDA_PCP.NAO_EXISTE"))) << missing.toStdString();
 
-    const QString column = errorOf([&] { value(QStringLiteral("select nao_existe from norda_fis.empresa")); });
+    const QString column = databaseErrorOf([&] { value(QStringLiteral("select nao_existe from norda_fis.empresa")); });
     EXPECT_TRUE(column.startsWith(QLatin1String("ORA-00904"))) << column.toStdString();
 }
 
@@ -99,10 +88,10 @@ TEST_F(SessionTest, sequences_never_hand_out_a_value_twice_not_even_after_a_roll
     EXPECT_EQ(value(QStringLiteral("SELECT NORDA_PCP.SQ_TESTE.CURRVAL FROM DUAL")).toInt(), 13);
     EXPECT_EQ(other->queryValue(QStringLiteral("SELECT NORDA_PCP.SQ_TESTE.CURRVAL FROM DUAL")).toInt(), 11);
 
-    EXPECT_TRUE(errorOf([&] { value(QStringLiteral("select norda_pcp.sq_nada.nextval from dual")); })
+    EXPECT_TRUE(databaseErrorOf([&] { value(QStringLiteral("select norda_pcp.sq_nada.nextval from dual")); })
                     .startsWith(QLatin1String("ORA-02289")));
     auto fresh = openSession();
-    EXPECT_TRUE(errorOf([&] { fresh->queryValue(QStringLiteral("select norda_pcp.sq_teste.currval from dual")); })
+    EXPECT_TRUE(databaseErrorOf([&] { fresh->queryValue(QStringLiteral("select norda_pcp.sq_teste.currval from dual")); })
                     .startsWith(QLatin1String("ORA-08002")));
 }
 
@@ -122,7 +111,7 @@ TEST_F(SessionTest, key_lists_are_private_to_each_session_and_convert_text_with_
     const double day = value(QStringLiteral("select data from norda.clausula_in where chave = 1")).toDouble();
     EXPECT_EQ(platform::fromDayNumber(day), QDateTime(QDate(2026, 12, 15), QTime(10, 30)));
 
-    const QString bad = errorOf([&] {
+    const QString bad = databaseErrorOf([&] {
         exec(insert, {{QStringLiteral("CHAVE"), 0}, {QStringLiteral("DADOS"), QStringLiteral("doze")}});
     });
     EXPECT_TRUE(bad.startsWith(QLatin1String("ORA-01722"))) << bad.toStdString();
@@ -156,12 +145,12 @@ TEST_F(SessionTest, company_context_is_per_session_and_refuses_unknown_companies
     EXPECT_EQ(value(QStringLiteral("select NORDA.PKG_NORDA.Get_Empresa EMPRESA from dual")).toInt(), 2);
     EXPECT_EQ(other->queryValue(QStringLiteral("select NORDA.PKG_NORDA.Get_Empresa EMPRESA from dual")).toInt(), 1);
 
-    const QString unknown = errorOf(
+    const QString unknown = databaseErrorOf(
         [&] { exec(QStringLiteral("BEGIN NORDA.PKG_NORDA.SET_EMPRESA(:empresa); END;"), {{"empresa", 99.0}}); });
     EXPECT_TRUE(unknown.startsWith(QLatin1String("ORA-20000"))) << unknown.toStdString();
 
     auto bare = erpdb::Session::openTrusted(path());
-    EXPECT_FALSE(errorOf([&] { bare->queryValue(QStringLiteral("select norda.pkg_norda.get_empresa from dual")); })
+    EXPECT_FALSE(databaseErrorOf([&] { bare->queryValue(QStringLiteral("select norda.pkg_norda.get_empresa from dual")); })
                      .isEmpty());
 }
 
@@ -173,13 +162,13 @@ TEST_F(SessionTest, credentials_are_judged_by_the_database) {
 
     for (const auto& [user, password] : {std::pair{"operador", "senha-123"}, std::pair{"operador", ""},
                                          std::pair{"ninguem", "Senha-123"}, std::pair{"", "Senha-123"}}) {
-        const QString refused = errorOf([&] {
+        const QString refused = databaseErrorOf([&] {
             erpdb::Session::open(path(), QString::fromUtf8(user), QString::fromUtf8(password));
         });
         EXPECT_TRUE(refused.startsWith(QLatin1String("ORA-01017"))) << refused.toStdString();
         EXPECT_FALSE(refused.contains(QLatin1String("argon2")));
     }
-    EXPECT_TRUE(errorOf([&] { value(QStringLiteral("select * from users")); }).startsWith(QLatin1String("ORA-00942")));
+    EXPECT_TRUE(databaseErrorOf([&] { value(QStringLiteral("select * from users")); }).startsWith(QLatin1String("ORA-00942")));
 }
 
 TEST_F(SessionTest, set_role_needs_the_configured_role_password_and_never_shows_it) {

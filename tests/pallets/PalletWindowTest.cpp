@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -209,4 +210,17 @@ TEST_F(PalletWindowTest, montar_makes_the_new_pallet_the_one_being_filled_and_ke
     EXPECT_EQ(w.B_Montar->text(), QStringLiteral("&Montar"));
     EXPECT_TRUE(w.reading().numero_pallet.isEmpty());
     EXPECT_TRUE(w.B_Ler->isEnabled());
+}
+
+TEST_F(PalletWindowTest, renders_for_a_look_when_asked) {
+    const QString folder = qEnvironmentVariable("NORDA_UI_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set NORDA_UI_SHOTS to a folder to write the window's picture";
+    addBox(30, 10);
+    TF_Pallet& w = open();
+    win::press(Qt::Key_F1);
+    w.ComDataPacketLeitorPacket(palletLabel(1));
+    w.ComDataPacketLeitorPacket(barcode(30));
+    QDir().mkpath(folder);
+    EXPECT_TRUE(w.grab().save(QDir(folder).filePath(QStringLiteral("TF_Pallet.png"))));
 }

@@ -8,10 +8,12 @@
 #include "session/ModuleSettings.h"
 #include "session/U_Datamodule_Library.h"
 #include "support/ErpDbFixture.h"
+#include "support/Errors.h"
 
 #include <QFile>
 
 using testsupport::ErpDbTest;
+using testsupport::databaseErrorOf;
 
 namespace {
 
@@ -24,16 +26,6 @@ void writeFile(const QString& path, const QByteArray& text, QFile::Permissions p
 }
 
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
-
-template <typename F>
-QString errorOf(F&& f) {
-    try {
-        f();
-    } catch (const db::DatabaseError& e) {
-        return e.message();
-    }
-    return {};
-}
 
 }  // namespace
 
@@ -89,7 +81,7 @@ TEST_F(DataModuleTest, a_wrong_role_password_stops_the_preparation_with_the_data
     session::TDataModule_Library dm(settings_);
     db::Query q(dm.Database1);
     q.setSql(QStringLiteral("select 1 from dual"));
-    const QString error = errorOf([&] { q.open(); });
+    const QString error = databaseErrorOf([&] { q.open(); });
     EXPECT_TRUE(error.startsWith(QLatin1String("ORA-01979"))) << error.toStdString();
     EXPECT_FALSE(error.contains(QLatin1String("Errada")));
     EXPECT_TRUE(dm.Database1.connected());
@@ -100,7 +92,7 @@ TEST_F(DataModuleTest, settings_files_with_passwords_must_be_private_and_are_nev
     session::TDataModule_Library dm(settings_);
     db::Query q(dm.Database1);
     q.setSql(QStringLiteral("select 1 from dual"));
-    const QString error = errorOf([&] { q.open(); });
+    const QString error = databaseErrorOf([&] { q.open(); });
     EXPECT_TRUE(error.contains(QLatin1String("chmod 600"))) << error.toStdString();
     EXPECT_FALSE(error.contains(QLatin1String("Mod#123")) || error.contains(QLatin1String("Papel#9")));
     EXPECT_FALSE(dm.Database1.connected());
@@ -121,7 +113,7 @@ TEST_F(DataModuleTest, a_role_password_that_would_break_the_statement_is_refused
     session::TDataModule_Library dm(settings_);
     db::Query q(dm.Database1);
     q.setSql(QStringLiteral("select 1 from dual"));
-    const QString error = errorOf([&] { q.open(); });
+    const QString error = databaseErrorOf([&] { q.open(); });
     EXPECT_TRUE(error.contains(QStringLiteral("não permitidos"))) << error.toStdString();
 }
 

@@ -4,23 +4,15 @@
 #include "platform/System.h"
 #include "session/SharedRoutines.h"
 #include "support/ErpDbFixture.h"
+#include "support/Errors.h"
 
 #include <QBuffer>
 #include <QImage>
 
 using testsupport::ErpDbTest;
+using testsupport::databaseErrorOf;
 
 namespace {
-
-template <typename F>
-QString errorOf(F&& f) {
-    try {
-        f();
-    } catch (const db::DatabaseError& e) {
-        return e.message();
-    }
-    return {};
-}
 
 class ScopedEnv {
 public:
@@ -99,7 +91,7 @@ TEST_F(SharedRoutinesTest, busca_valor_campo_finds_one_value_or_null) {
     EXPECT_TRUE(find(QString(), 99.0).isNull());
     EXPECT_TRUE(find(QStringLiteral("razao_social like 'X%'"), 2.0).isNull());
     EXPECT_EQ(find(QStringLiteral("razao_social like 'F%'"), QStringLiteral("2")).toString(), QStringLiteral("Filial"));
-    EXPECT_FALSE(errorOf([] {
+    EXPECT_FALSE(databaseErrorOf([] {
                      session::BuscaValorCampo(QStringLiteral("NORDA_FIS.EMPRESA e, dual --"), QStringLiteral("1"),
                                               QStringLiteral("CODIGO_EMPRESA"), QString(), 1);
                  }).isEmpty());
@@ -109,7 +101,7 @@ TEST_F(SharedRoutinesTest, proximo_sequencial_trims_the_name_and_hides_the_cause
     exec(QStringLiteral("create sequence norda_pcp.sq_teste start with 5"));
     EXPECT_DOUBLE_EQ(session::ProximoSequencial(QStringLiteral("  NORDA_PCP.SQ_TESTE ")), 5);
     EXPECT_DOUBLE_EQ(session::ProximoSequencial(QStringLiteral("NORDA_PCP.SQ_TESTE")), 6);
-    EXPECT_EQ(errorOf([] { session::ProximoSequencial(QStringLiteral("  NORDA_PCP.SQ_NADA  ")); }),
+    EXPECT_EQ(databaseErrorOf([] { session::ProximoSequencial(QStringLiteral("  NORDA_PCP.SQ_NADA  ")); }),
               QStringLiteral("Sequence NORDA_PCP.SQ_NADA não existe!"));
 }
 
@@ -131,7 +123,7 @@ TEST_F(SharedRoutinesTest, key_lists_take_numbers_dates_and_texts_and_refuse_oth
 
     for (const QVariant& invalid : {QVariant(), QVariant(true), QVariant(qint64(7)), QVariant(QStringList{"a"})}) {
         SCOPED_TRACE(invalid.typeName() ? invalid.typeName() : "null");
-        EXPECT_EQ(errorOf([&] { session::InsereClausulaIn(0, invalid); }), QStringLiteral("Tipo de dado inválido!"));
+        EXPECT_EQ(databaseErrorOf([&] { session::InsereClausulaIn(0, invalid); }), QStringLiteral("Tipo de dado inválido!"));
     }
     EXPECT_EQ(keyListCount(0), 4);
     session::LimpaClausulaIn(0);
