@@ -36,13 +36,6 @@ QCheckBox* box(QDialog& d, const char* name) {
     return win::find<QCheckBox>(d, QString::fromLatin1(name));
 }
 
-// Puts the focus in the control, selects its text and types over it, key by key.
-void typeInto(QLineEdit* control, const QString& text) {
-    control->setFocus(Qt::OtherFocusReason);
-    control->selectAll();
-    win::type(text);
-}
-
 void ok(QDialog& d) {
     win::click(d, QStringLiteral("SpeedButton2"));
 }
@@ -51,7 +44,7 @@ void ok(QDialog& d) {
 void answerLogin(const QString& usuario, const QString& senha) {
     win::onNextModal<station::TF_VerificaSenha>([usuario, senha](station::TF_VerificaSenha& login) {
         login.Usuario->setText(usuario);
-        typeInto(win::find<QLineEdit>(login, QStringLiteral("Senha")), senha);
+        win::typeInto(win::find<QLineEdit>(login, QStringLiteral("Senha")), senha);
         win::press(Qt::Key_Return);
     });
 }
@@ -156,7 +149,7 @@ TEST_F(PalletMontarTest, the_number_is_drawn_at_showing_and_a_cancelled_dialog_l
     double mostrado = 0;
     EXPECT_EQ(run([&](QDialog& d) {
                   mostrado = num(d, "nedtIdPallet")->value();
-                  typeInto(num(d, "nedtProduto"), QStringLiteral("1101"));
+                  win::typeInto(num(d, "nedtProduto"), QStringLiteral("1101"));
                   ok(d);
               }),
               ui::mrOk);
@@ -172,14 +165,14 @@ TEST_F(PalletMontarTest, ok_writes_the_shown_number_with_every_column) {
     ASSERT_EQ(run([&](QDialog& d) {
                   mostrado = num(d, "nedtIdPallet")->value();
                   EXPECT_TRUE(box(d, "cbDesmontaAut")->isChecked());
-                  typeInto(num(d, "nedtProduto"), QStringLiteral("1101"));
+                  win::typeInto(num(d, "nedtProduto"), QStringLiteral("1101"));
                   win::click(d, QStringLiteral("cbCliente"));
-                  typeInto(num(d, "nedtCliente"), QStringLiteral("12"));
+                  win::typeInto(num(d, "nedtCliente"), QStringLiteral("12"));
                   win::click(d, QStringLiteral("cbContratoOV"));
-                  typeInto(num(d, "nedContratoOV"), QStringLiteral("50"));
+                  win::typeInto(num(d, "nedContratoOV"), QStringLiteral("50"));
                   win::click(d, QStringLiteral("chkDestino"));
-                  typeInto(num(d, "edtDestino"), QStringLiteral("4"));
-                  typeInto(num(d, "nedtCamara"), QStringLiteral("3"));
+                  win::typeInto(num(d, "edtDestino"), QStringLiteral("4"));
+                  win::typeInto(num(d, "nedtCamara"), QStringLiteral("3"));
                   win::press(Qt::Key_Return);
                   EXPECT_EQ(labelText(d, "lblProduto"), QStringLiteral("Picanha"));
                   EXPECT_EQ(labelText(d, "lblCliente"), QStringLiteral("Atacado Doze"));
@@ -336,17 +329,17 @@ TEST_F(PalletMontarTest, ok_runs_its_checks_in_order_and_a_failed_one_keeps_the_
 
 TEST_F(PalletMontarTest, an_order_with_its_own_client_or_alone_is_accepted_and_a_mismatch_is_told_on_exit) {
     EXPECT_EQ(run([&](QDialog& d) {
-                  typeInto(num(d, "nedtProduto"), QStringLiteral("1102"));
+                  win::typeInto(num(d, "nedtProduto"), QStringLiteral("1102"));
                   win::click(d, QStringLiteral("cbCliente"));
-                  typeInto(num(d, "nedtCliente"), QStringLiteral("13"));
+                  win::typeInto(num(d, "nedtCliente"), QStringLiteral("13"));
                   win::click(d, QStringLiteral("cbContratoOV"));
-                  typeInto(num(d, "nedContratoOV"), QStringLiteral("50"));
+                  win::typeInto(num(d, "nedContratoOV"), QStringLiteral("50"));
                   win::press(Qt::Key_Return);
                   const auto boxes = win::shownBoxes();
                   ASSERT_EQ(boxes.size(), 1)
                       << "leaving the order field compares its client with the typed one";
                   EXPECT_EQ(boxes[0].kind, QStringLiteral("warning"));
-                  typeInto(num(d, "nedtCliente"), QStringLiteral("12"));
+                  win::typeInto(num(d, "nedtCliente"), QStringLiteral("12"));
                   ok(d);
               }),
               ui::mrOk);
@@ -354,9 +347,9 @@ TEST_F(PalletMontarTest, an_order_with_its_own_client_or_alone_is_accepted_and_a
     EXPECT_EQ(coluna("id_ordem_venda", idPallet).toInt(), 50);
 
     EXPECT_EQ(run([&](QDialog& d) {
-                  typeInto(num(d, "nedtProduto"), QStringLiteral("1102"));
+                  win::typeInto(num(d, "nedtProduto"), QStringLiteral("1102"));
                   win::click(d, QStringLiteral("cbContratoOV"));
-                  typeInto(num(d, "nedContratoOV"), QStringLiteral("51"));
+                  win::typeInto(num(d, "nedContratoOV"), QStringLiteral("51"));
                   ok(d);
                   EXPECT_TRUE(win::shownBoxes().isEmpty()) << "without a client there is nothing to compare";
               }),
@@ -438,7 +431,7 @@ TEST_F(PalletMontarTest, exit_checks_reset_refused_codes_and_keep_the_focus_on_t
         run([&](QDialog& d) {
             if (c.check)
                 win::click(d, QString::fromLatin1(c.check));
-            typeInto(edit(d, c.field), QString::fromLatin1(c.typed));
+            win::typeInto(edit(d, c.field), QString::fromLatin1(c.typed));
             win::press(Qt::Key_Return);
             const auto boxes = win::shownBoxes();
             ASSERT_EQ(boxes.size(), 1);
@@ -506,7 +499,7 @@ TEST_F(PalletMontarTest, lookups_write_the_chosen_code_and_run_the_exit) {
     };
     run([&](QDialog& d) {
         win::onNextModal(chooseFirst);
-        typeInto(num(d, "nedtProduto"), {});
+        win::typeInto(num(d, "nedtProduto"), {});
         win::press(Qt::Key_F3);
         EXPECT_TRUE(ui::F_PesquisaGlobal5()->statementText().contains(QStringLiteral("/*PRG# 7637*/")));
         EXPECT_EQ(num(d, "nedtProduto")->text(), QStringLiteral("1102")) << "ordered by description";

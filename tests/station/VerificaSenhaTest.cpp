@@ -19,13 +19,6 @@ QLineEdit* field(QDialog& d, const char* name) {
     return win::find<QLineEdit>(d, QString::fromLatin1(name));
 }
 
-// Puts the focus in the edit, selects its text and types over it, key by key.
-void typeInto(QLineEdit* edit, const QString& text) {
-    edit->setFocus(Qt::OtherFocusReason);
-    edit->selectAll();
-    win::type(text);
-}
-
 struct Outcome {
     int result = -1;
     bool conectou = false;
@@ -70,7 +63,7 @@ protected:
     // Types a user and a password and confirms with Enter in each field.
     Outcome login(const QString& usuario, const QString& senha) {
         return run([&](station::TF_VerificaSenha& d) {
-            typeInto(field(d, "Usuario"), usuario);
+            win::typeInto(field(d, "Usuario"), usuario);
             win::press(Qt::Key_Return);
             win::type(senha);
             win::press(Qt::Key_Return);
@@ -98,7 +91,7 @@ TEST_F(VerificaSenhaTest, another_user_with_the_right_password_is_confirmed_by_n
 
 TEST_F(VerificaSenhaTest, wrong_credentials_show_the_error_and_leave_the_dialog_open_for_another_try) {
     const Outcome o = run([](station::TF_VerificaSenha& d) {
-        typeInto(field(d, "Usuario"), QStringLiteral("OPERADOR"));
+        win::typeInto(field(d, "Usuario"), QStringLiteral("OPERADOR"));
         win::press(Qt::Key_Return);
         win::type(QStringLiteral("errada"));
         win::press(Qt::Key_Return);
@@ -110,14 +103,14 @@ TEST_F(VerificaSenhaTest, wrong_credentials_show_the_error_and_leave_the_dialog_
         EXPECT_FALSE(d.Conectou);
         EXPECT_EQ(win::focusedName(), QStringLiteral("Senha"));
 
-        typeInto(field(d, "Usuario"), QStringLiteral("NINGUEM"));
-        typeInto(field(d, "Senha"), QStringLiteral("segredo"));
+        win::typeInto(field(d, "Usuario"), QStringLiteral("NINGUEM"));
+        win::typeInto(field(d, "Senha"), QStringLiteral("segredo"));
         win::press(Qt::Key_Return);
         EXPECT_EQ(win::shownBoxes().size(), 1) << "an unknown user is refused the same way";
         EXPECT_TRUE(d.isVisible());
 
-        typeInto(field(d, "Usuario"), QStringLiteral("OPERADOR"));
-        typeInto(field(d, "Senha"), QStringLiteral("segredo"));
+        win::typeInto(field(d, "Usuario"), QStringLiteral("OPERADOR"));
+        win::typeInto(field(d, "Senha"), QStringLiteral("segredo"));
         win::press(Qt::Key_Return);
     });
     EXPECT_TRUE(o.conectou) << "the third attempt gets in";
@@ -141,8 +134,8 @@ TEST_F(VerificaSenhaTest, the_password_reaches_the_database_in_lower_case) {
         SCOPED_TRACE(c.digitada);
         QString shown;
         const Outcome o = run([&](station::TF_VerificaSenha& d) {
-            typeInto(field(d, "Usuario"), QString::fromLatin1(c.usuario));
-            typeInto(field(d, "Senha"), QString::fromLatin1(c.digitada));
+            win::typeInto(field(d, "Usuario"), QString::fromLatin1(c.usuario));
+            win::typeInto(field(d, "Senha"), QString::fromLatin1(c.digitada));
             shown = field(d, "Senha")->text();
             win::press(Qt::Key_Return);
         });
@@ -153,21 +146,21 @@ TEST_F(VerificaSenhaTest, the_password_reaches_the_database_in_lower_case) {
 
 TEST_F(VerificaSenhaTest, esc_in_either_field_runs_the_check_and_only_cancela_leaves_without_one) {
     Outcome o = run([](station::TF_VerificaSenha& d) {
-        typeInto(field(d, "Senha"), QStringLiteral("segredo"));
-        typeInto(field(d, "Usuario"), QStringLiteral("OPERADOR"));
+        win::typeInto(field(d, "Senha"), QStringLiteral("segredo"));
+        win::typeInto(field(d, "Usuario"), QStringLiteral("OPERADOR"));
         win::press(Qt::Key_Escape);
     });
     EXPECT_TRUE(o.conectou) << "Esc in the user field";
 
     o = run([](station::TF_VerificaSenha& d) {
-        typeInto(field(d, "Usuario"), QStringLiteral("OPERADOR"));
-        typeInto(field(d, "Senha"), QStringLiteral("segredo"));
+        win::typeInto(field(d, "Usuario"), QStringLiteral("OPERADOR"));
+        win::typeInto(field(d, "Senha"), QStringLiteral("segredo"));
         win::press(Qt::Key_Escape);
     });
     EXPECT_TRUE(o.conectou) << "Esc in the password field";
 
     o = run([](station::TF_VerificaSenha& d) {
-        typeInto(field(d, "Usuario"), QStringLiteral("OPERADOR"));
+        win::typeInto(field(d, "Usuario"), QStringLiteral("OPERADOR"));
         win::press(Qt::Key_Return);
         EXPECT_EQ(win::focusedName(), QStringLiteral("Senha")) << "Enter in the user field only moves on";
         EXPECT_TRUE(d.isVisible());
@@ -205,8 +198,8 @@ TEST_F(VerificaSenhaTest, nothing_of_the_password_is_kept_after_either_outcome) 
         bool stillConnected = true;
         QString left = QStringLiteral("not read");
         run([&](station::TF_VerificaSenha& d) {
-            typeInto(field(d, "Usuario"), QStringLiteral("OPERADOR"));
-            typeInto(field(d, "Senha"), QString::fromLatin1(senha));
+            win::typeInto(field(d, "Usuario"), QStringLiteral("OPERADOR"));
+            win::typeInto(field(d, "Senha"), QString::fromLatin1(senha));
             win::press(Qt::Key_Return);
             db::Database* login = db::Database::find(QStringLiteral("Database_Senha"));
             ASSERT_NE(login, nullptr);

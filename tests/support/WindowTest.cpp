@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QTableView>
 #include <QWindow>
+#include <QLineEdit>
 
 // The window system's own entry point for simulated keys (exported by Qt GUI for its test
 // library): sends the ShortcutOverride event and tries the shortcuts, as a real key press does.
@@ -154,6 +155,12 @@ void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers, bool a
 void type(const QString& text) {
     for (QChar c : text)
         type(keyTarget(), QString(c));
+}
+
+void typeInto(QLineEdit* edit, const QString& text) {
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    type(text);
 }
 
 void type(QWidget* target, const QString& text) {

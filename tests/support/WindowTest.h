@@ -26,6 +26,7 @@
 #include <stdexcept>
 
 class QAbstractItemView;
+class QLineEdit;
 class QTableView;
 
 namespace testsupport {
@@ -72,6 +73,8 @@ QString focusedName();
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
            bool autoRepeat = false);
+// Puts the focus in the edit, selects its text and types over it, key by key.
+void typeInto(QLineEdit* edit, const QString& text);
 // Each character typed on the focused control (or on `target`).
 void type(const QString& text);
 void type(QWidget* target, const QString& text);
