@@ -245,7 +245,7 @@ void TF_Pallet::buildControls() {
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 ui::guarded([&] {
-                    if (!syncing_ && current.isValid() && current.row() != Q_Pallet.recNo() - 1)
+                    if (!syncing_ && !repositioning_ && current.isValid() && current.row() != Q_Pallet.recNo() - 1)
                         Q_Pallet.moveTo(current.row());
                 });
             });
@@ -312,14 +312,19 @@ void TF_Pallet::AtualizaPallets() {
     Q_Pallet.close();
     db::Param& filling = Q_Pallet.paramByName(QStringLiteral("ID_PALLET_MONTANDO"));
     filling.setAsFloat(reading_.numero_pallet.isEmpty() ? 0 : platform::strToFloat(reading_.numero_pallet));
-    syncing_ = true;
+    // Opening lands on the first row and locating moves again: the totals follow the row the
+    // list ends on, once.
+    repositioning_ = true;
     Q_Pallet.open();
     listModel_->setPalletBeingFilled(reading_.numero_pallet);
     listModel_->refresh();
-    syncing_ = false;
     if (!reading_.numero_pallet.isEmpty())
         Q_Pallet.locate(QStringLiteral("ID_PALLET"), platform::strToFloat(reading_.numero_pallet));
-    syncGridToList();
+    repositioning_ = false;
+    if (Q_Pallet.isEmpty())
+        syncGridToList();
+    else
+        listScrolled();
     updateEncerrar();
 }
 
@@ -335,6 +340,8 @@ void TF_Pallet::syncGridToList() {
 }
 
 void TF_Pallet::listScrolled() {
+    if (repositioning_)
+        return;
     syncGridToList();
     AtualizaTotais(Q_Pallet.fieldByName(QStringLiteral("ID_PALLET")).value());
 }
@@ -360,7 +367,7 @@ void TF_Pallet::updateEncerrar() {
 
 void TF_Pallet::audit(const QString& line) { MemoAuditoria->appendPlainText(line); }
 
-int TF_Pallet::mensagem(const QString& text, bool pergunta) {
+int TF_Pallet::mensagem(const QString& text, bool pergunta, bool fechaSozinha) {
     PreparaMensagem();
     ui::TF_ImpressaoEtiquetasMensagem& window = *mensagemWindow_;
     window.montagem_pallet = true;
@@ -371,7 +378,7 @@ int TF_Pallet::mensagem(const QString& text, bool pergunta) {
     else
         window.mostraSomenteOk();
     window.resultado = 0;
-    const bool automatic = !pergunta && Q_Parametros.active() && !Q_Parametros.isEmpty() &&
+    const bool automatic = !pergunta && fechaSozinha && Q_Parametros.active() && !Q_Parametros.isEmpty() &&
                            Q_Parametros.fieldByName(QStringLiteral("mensagem_automatica")).asFloat() == 1;
     if (automatic)
         Timer2->start();
@@ -407,7 +414,9 @@ void TF_Pallet::AbrePortaLeitor() {
         return;
     if (!Q_ParametroLeitor.active() || Q_ParametroLeitor.isEmpty() ||
         Q_ParametroLeitor.fieldByName(QStringLiteral("porta_leitor")).isNull()) {
-        mensagem(QStringLiteral("É necessário configurar a porta do Leitor\nnos \"Parâmetros de Produção\"!"));
+        // The operator must read this one: it never closes by itself.
+        mensagem(QStringLiteral("É necessário configurar a porta do Leitor\nnos \"Parâmetros de Produção\"!"), false,
+                 false);
         return;
     }
     try {

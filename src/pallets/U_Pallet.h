@@ -62,8 +62,9 @@ public:
     int vScannerRecepcao() const { return reading_.vScannerRecepcao; }
 
     // Shows a message through the shared message window: "&OK" alone (closed by Timer2 after three
-    // seconds when the company asks for it) or a question; returns its resultado (1, 6 or 7).
-    int mensagem(const QString& text, bool pergunta = false);
+    // seconds when the company asks for it, unless `fechaSozinha` is false) or a question; returns
+    // its resultado (1, 6 or 7).
+    int mensagem(const QString& text, bool pergunta = false, bool fechaSozinha = true);
 
 protected:
     void FormShow() override;
@@ -109,6 +110,7 @@ private:
     bool messageShowing_ = false;
     bool messageSincePrepare_ = false;
     bool syncing_ = false;
+    bool repositioning_ = false;
 
 public:
     // Controls, named as the operator's documentation names them.

@@ -133,6 +133,17 @@ TEST_F(PalletWindowTest, messages_close_by_themselves_but_questions_wait_for_the
     EXPECT_FALSE(w.Timer2->isActive());
 }
 
+TEST_F(PalletWindowTest, a_serial_reader_without_a_port_asks_for_the_set_up_with_a_message_that_waits) {
+    exec(QStringLiteral("insert into norda_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao, "
+                        "tipo_leitor) values (1, 1, 'BALANCA01', 'S')"));
+    TF_Pallet& w = open();
+    recordMessages(1);
+    win::press(Qt::Key_F1);
+    EXPECT_EQ(messages_, QStringList{"É necessário configurar a porta do Leitor\nnos \"Parâmetros de Produção\"!"});
+    EXPECT_EQ(timerRunning_, QList<bool>{false});
+    EXPECT_FALSE(w.ComPortLeitor->isOpen());
+}
+
 TEST_F(PalletWindowTest, rows_show_the_pallet_being_filled_in_red_and_overfull_pallets_in_green) {
     exec(QStringLiteral("insert into norda_pcp.pallet (id_pallet, situacao, tipo, origem, data_abertura, "
                         "sequencial_produto) values (6, 'I', 'N', 'E', sysdate, 10)"));
