@@ -65,29 +65,6 @@ const QStringList kInserePalletSql{
     QStringLiteral("end;"),
 };
 
-// Runs an exit handler when the focus leaves the control for another control of the window (not
-// when the window itself loses the activation, as when a lookup or a message box opens).
-class ExitWatcher : public QObject {
-public:
-    ExitWatcher(QWidget* control, std::function<void()> onExit, QObject* parent)
-        : QObject(parent), onExit_(std::move(onExit)) {
-        control->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                ui::guarded(onExit_);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> onExit_;
-};
-
 void setNull(db::Param& param, db::FieldType type) {
     param.setDataType(type);
     param.clear();
@@ -137,12 +114,7 @@ TF_PalletMontar::TF_PalletMontar(QWidget* parent) : TFilter5(parent) {
     wireHandlers();
 }
 
-TF_PalletMontar::~TF_PalletMontar() {
-    // The controls outlive this destructor; their last focus changes must not reach the handlers.
-    for (QObject* watcher : exitWatchers_)
-        delete watcher;
-    exitWatchers_.clear();
-}
+TF_PalletMontar::~TF_PalletMontar() = default;
 
 void TF_PalletMontar::buildControls() {
     QWidget* area = clientArea();
@@ -319,7 +291,7 @@ void TF_PalletMontar::wireHandlers() {
             ui::guard([this] { b_layoutClick(Edit_LayOut_Caixa); }));
 
     const auto onExit = [this](QWidget* control, std::function<void()> handler) {
-        exitWatchers_.push_back(new ExitWatcher(control, std::move(handler), this));
+        exits_.onExit(control, std::move(handler));
     };
     onExit(nedtProduto, [this] { nedtProdutoExit(); });
     onExit(nedtCliente, [this] { nedtClienteExit(); });
@@ -332,21 +304,20 @@ void TF_PalletMontar::wireHandlers() {
 
 // ---- showing ---------------------------------------------------------------------------------
 
-void TF_PalletMontar::showEvent(QShowEvent* event) {
-    TFilter5::showEvent(event);
-    bool ready = false;
-    ui::guarded([&] {
-        FormShow();
-        ready = true;
-    });
-    // Without its pallet number and parameters the dialog cannot open a pallet: it closes as
-    // cancelled once the error was shown.
-    if (!ready)
+void TF_PalletMontar::FormShow() {
+    TFilter5::FormShow();
+    try {
+        preparaMontagem();
+    } catch (...) {
+        // Without its pallet number and parameters the dialog cannot open a pallet: it closes as
+        // cancelled once the error was shown.
         QMetaObject::invokeMethod(
             this, [this] { reject(); }, Qt::QueuedConnection);
+        throw;
+    }
 }
 
-void TF_PalletMontar::FormShow() {
+void TF_PalletMontar::preparaMontagem() {
     nomeTerminal = session::NomeTerminal();
     v_IdCamara = QVariant();
     setouDesmontarAutomaticoDefault = false;

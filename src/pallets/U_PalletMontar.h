@@ -64,12 +64,13 @@ protected:
     // "&OK": the checks in order, then the insert; a failed check leaves the dialog open.
     void SpeedButton2Click() override;
     bool FormKeyDown(QKeyEvent& event) override;
-    void showEvent(QShowEvent* event) override;
+    // Each showing draws the pallet number and resets the dialog.
+    void FormShow() override;
 
 private:
     void buildControls();
     void wireHandlers();
-    void FormShow();
+    void preparaMontagem();
 
     void AlteraTipoPallet();
     bool VerificaPermissaoPalletMisto(const QString& usuario);
@@ -143,8 +144,7 @@ private:
     bool validouPalletMisto = false;
     bool setouDesmontarAutomaticoDefault = false;
     QString nomeTerminal;
-    // The focus watchers that run the exit handlers; removed before the controls go.
-    std::vector<QObject*> exitWatchers_;
+    ui::ExitWatchers exits_;
 };
 
 }  // namespace pallets

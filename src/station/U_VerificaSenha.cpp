@@ -51,12 +51,13 @@ TF_VerificaSenha::TF_VerificaSenha(QWidget* parent) : TFilter5(parent) {
     ui::forceUpperCase(Usuario);
     Senha = new QLineEdit(clientArea());
     Senha->setObjectName(QStringLiteral("Senha"));
-    Senha->setEchoMode(QLineEdit::Password);
+    ui::makePasswordField(Senha);
+    // Without key preview the two edits handle Enter and Esc themselves.
+    Usuario->installEventFilter(this);
+    Senha->installEventFilter(this);
     ui::forceLowerCase(Senha);
     Label2->setBuddy(Usuario);
     Label3->setBuddy(Senha);
-    Usuario->installEventFilter(this);
-    Senha->installEventFilter(this);
 
     grid->addWidget(Label1, 0, 0, 1, 2);
     grid->addWidget(Label2, 1, 0);
@@ -71,12 +72,8 @@ TF_VerificaSenha::~TF_VerificaSenha() {
     Senha->removeEventFilter(this);
 }
 
-void TF_VerificaSenha::showEvent(QShowEvent* event) {
-    TFilter5::showEvent(event);
-    ui::guarded([this] { FormShow(); });
-}
-
 void TF_VerificaSenha::FormShow() {
+    TFilter5::FormShow();
     Conectou = false;
     if (Senha->isEnabled())
         Senha->setFocus(Qt::OtherFocusReason);
@@ -135,7 +132,7 @@ bool TF_VerificaSenha::credenciaisAceitas() {
     // The session served its purpose; neither it nor the password outlives the check.
     Database_Login.close();
     Database_Login.setParams({});
-    Senha->clear();
+    ui::clearPassword(Senha);
     return aceitas;
 }
 

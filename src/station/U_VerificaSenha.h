@@ -28,11 +28,12 @@ protected:
     // "&OK": the credential check. Accepted closes the dialog; refused shows
     // "Senha e usuário não combinam !" and leaves the dialog open for another attempt.
     void SpeedButton2Click() override;
-    void showEvent(QShowEvent* event) override;
+    // Enter in the user field moves to the password; Enter in the password field and Esc in
+    // either run the check.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void FormShow() override;
 
 private:
-    void FormShow();
     // Opens and closes a session with the typed credentials; true when the database took them.
     // Nothing of the password is kept once it returns.
     bool credenciaisAceitas();

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QShowEvent>
 #include <QToolButton>
 
 namespace ui {
@@ -62,12 +61,6 @@ void TF_Single_Form5::B_SairClick() {
 
 void TF_Single_Form5::Sair1Click() {
     B_Sair->click();
-}
-
-void TF_Single_Form5::showEvent(QShowEvent* event) {
-    TF_Global_Form5::showEvent(event);
-    if (!event->spontaneous())
-        guarded([this] { FormShow(); });
 }
 
 }  // namespace ui

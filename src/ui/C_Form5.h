@@ -19,15 +19,11 @@ protected:
     // Runs in the constructor: lets the application handle its pending events once, so that the
     // window that opened this one is repainted before a slow creation goes on.
     void FormCreate();
-    // Runs each time the window is shown; derived windows call the inherited one first.
-    virtual void FormShow() {}
     bool FormKeyPress(QKeyEvent& event) override;
     // Closes the window. Derived windows hook their own leaving here (and wire "&Voltar" to it).
     virtual void B_SairClick();
     // Clicks B_Sair, so Esc runs whatever the derived window hooked to it.
     void Sair1Click();
-
-    void showEvent(QShowEvent* event) override;
 
     QToolButton* B_Sair = nullptr;
     QMenu* PopupMenu3 = nullptr;

@@ -21,6 +21,17 @@ void forceCase(QLineEdit* edit, bool upper) {
 
 }  // namespace
 
+void makePasswordField(QLineEdit* edit) {
+    edit->setEchoMode(QLineEdit::Password);
+    // The login dialogs of the plant show typed password characters as '*'.
+    edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+}
+
+void clearPassword(QLineEdit* edit) {
+    // setText() starts a new undo history; clear() would keep the password in it.
+    edit->setText(QString());
+}
+
 void forceLowerCase(QLineEdit* edit) {
     forceCase(edit, false);
 }
@@ -48,7 +59,7 @@ TCF_Login::TCF_Login(QWidget* parent) : TFilter5(parent) {
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit2 = new QLineEdit(clientArea());
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setEchoMode(QLineEdit::Password);
+    makePasswordField(Edit2);
     forceLowerCase(Edit2);
     Label2->setBuddy(Edit1);
     Label3->setBuddy(Edit2);

@@ -27,6 +27,10 @@ protected:
     db::Database Database_Login{QStringLiteral("Database_Login")};
 };
 
+// A password field: typed characters shown as '*'.
+void makePasswordField(QLineEdit* edit);
+// Empties a password field so that nothing of the password can be brought back (no undo).
+void clearPassword(QLineEdit* edit);
 // Keeps an edit's text in lower case as it is typed or pasted, the caret staying in place.
 void forceLowerCase(QLineEdit* edit);
 // The same in upper case.

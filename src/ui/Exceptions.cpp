@@ -22,6 +22,11 @@ bool& handling() {
 
 }  // namespace
 
+ErrorDisplay& ErrorDisplay::instance() {
+    static ErrorDisplay display;
+    return display;
+}
+
 void setExceptionHandler(ExceptionHandler handler) {
     installed() = std::move(handler);
 }
@@ -37,6 +42,16 @@ QString exceptionMessage(const std::exception& error) {
 }
 
 void handleException(const std::exception& error) {
+    ErrorDisplay& display = ErrorDisplay::instance();
+    if (display.depth_++ == 0)
+        Q_EMIT display.shown();
+    struct Closed {
+        ErrorDisplay& display;
+        ~Closed() {
+            if (--display.depth_ == 0)
+                Q_EMIT display.closed();
+        }
+    } closed{display};
     const ExceptionHandler handler = installed();
     if (handler && !handling()) {
         handling() = true;

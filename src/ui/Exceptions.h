@@ -3,6 +3,7 @@
 // exception never escapes into Qt's event loop; it reaches the handler the host installed (the
 // error window once the host is synchronised) or, without one, a plain error box.
 
+#include <QObject>
 #include <QString>
 
 #include <exception>
@@ -13,6 +14,24 @@
 namespace ui {
 
 using ExceptionHandler = std::function<void(const std::exception&)>;
+
+// Tells when an exception starts and stops being shown to the operator (by the installed handler
+// or the fallback box), so that a window taking readings from a port can drop them meanwhile, as
+// it does while its own messages are up.
+class ErrorDisplay : public QObject {
+    Q_OBJECT
+public:
+    static ErrorDisplay& instance();
+    bool isShowing() const { return depth_ > 0; }
+
+Q_SIGNALS:
+    void shown();
+    void closed();
+
+private:
+    friend void handleException(const std::exception& error);
+    int depth_ = 0;
+};
 
 // Installs the module-wide handler; an empty function removes it.
 void setExceptionHandler(ExceptionHandler handler);

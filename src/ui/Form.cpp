@@ -93,13 +93,68 @@ void stepGridColumn(QAbstractItemView& grid) {
     grid.setCurrentIndex(model->index(row, column, grid.rootIndex()));
 }
 
+// The application-wide filter behind a window's key preview. It is an object of its own, not the
+// window: a window that also filters events of its controls would otherwise see each key twice.
+class Form::KeyPreview : public QObject {
+public:
+    explicit KeyPreview(Form& form) : QObject(&form), form_(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        return form_.previewKey(static_cast<QWidget*>(watched), static_cast<QKeyEvent&>(*event));
+    }
+
+private:
+    Form& form_;
+};
+
+namespace {
+
+class ExitWatcher : public QObject {
+public:
+    ExitWatcher(QWidget* control, std::function<void()> onExit)
+        : QObject(control), onExit_(std::move(onExit)) {
+        control->installEventFilter(this);
+    }
+    ~ExitWatcher() override {
+        if (auto* control = qobject_cast<QWidget*>(parent()))
+            control->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                guarded(onExit_);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onExit_;
+};
+
+}  // namespace
+
+ExitWatchers::~ExitWatchers() {
+    for (const QPointer<QObject>& watcher : watchers_)
+        delete watcher.data();
+}
+
+void ExitWatchers::onExit(QWidget* control, std::function<void()> handler) {
+    watchers_.push_back(new ExitWatcher(control, std::move(handler)));
+}
+
 Form::Form(QWidget* parent) : QDialog(parent) {
     setFont(windowFont());
 }
 
 Form::~Form() {
-    if (keyPreview_ && qApp)
-        qApp->removeEventFilter(this);
+    if (keyPreviewFilter_ && qApp)
+        qApp->removeEventFilter(keyPreviewFilter_);
 }
 
 void Form::setKeyPreview(bool on) {
@@ -107,10 +162,12 @@ void Form::setKeyPreview(bool on) {
         return;
     keyPreview_ = on;
     // The key goes to the focused control; only the application sees it before that control does.
+    if (!keyPreviewFilter_)
+        keyPreviewFilter_ = new KeyPreview(*this);
     if (on)
-        qApp->installEventFilter(this);
+        qApp->installEventFilter(keyPreviewFilter_);
     else
-        qApp->removeEventFilter(this);
+        qApp->removeEventFilter(keyPreviewFilter_);
 }
 
 bool Form::releaseFocus() {
@@ -133,16 +190,12 @@ bool Form::FormKeyPress(QKeyEvent&) {
     return false;
 }
 
-bool Form::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-        return QDialog::eventFilter(watched, event);
+bool Form::previewKey(QWidget* widget, QKeyEvent& key) {
     // The filter sees the key again at each parent it propagates to; only the first receiver
     // (the focused control, or the window when none has the focus) previews it.
-    auto* widget = static_cast<QWidget*>(watched);
     QWidget* first = focusWidget() ? focusWidget() : this;
     if (widget != first || widget->window() != this)
         return false;
-    auto& key = static_cast<QKeyEvent&>(*event);
     // Each press of a function key acts once: held keys do not repeat it.
     if (key.isAutoRepeat() && isFunctionKey(key.key()))
         return true;
@@ -161,15 +214,18 @@ void Form::keyPressEvent(QKeyEvent* event) {
 
 void Form::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (placed_ || !centred_)
-        return;
-    placed_ = true;
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    if (!placed_ && centred_) {
+        placed_ = true;
+        if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    // A window coming back from being minimised gets a spontaneous show event: its showing steps
+    // (a pallet number drawn, fields filled) must not run again.
+    if (!event->spontaneous())
+        guarded([this] { FormShow(); });
 }
 
 }  // namespace ui

@@ -5,6 +5,10 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QPointer>
+
+#include <functional>
+#include <vector>
 
 class QAbstractItemView;
 class QKeyEvent;
@@ -24,6 +28,25 @@ bool isMemo(const QWidget* widget);
 // first; nothing when the grid has no rows.
 void stepGridColumn(QAbstractItemView& grid);
 bool isEnterKey(const QKeyEvent& event);
+
+// The exit handlers of a window's controls. A handler runs (through guarded()) each time the focus
+// leaves its control for another control of the window, or is taken away by the window itself (an
+// "&OK" that validates the focused control); not when the window loses the activation (a message
+// or another window opens, the operator switches application) nor when a context menu pops up.
+// Keep it as a member of the window: the watchers go with it, so the last focus changes of
+// controls being destroyed never reach a handler of a half-destroyed window.
+class ExitWatchers {
+public:
+    ExitWatchers() = default;
+    ~ExitWatchers();
+    ExitWatchers(const ExitWatchers&) = delete;
+    ExitWatchers& operator=(const ExitWatchers&) = delete;
+
+    void onExit(QWidget* control, std::function<void()> handler);
+
+private:
+    std::vector<QPointer<QObject>> watchers_;
+};
 
 // The hourglass cursor for as long as it lives.
 class WaitCursor {
@@ -54,19 +77,26 @@ public:
 
 protected:
     // Key preview handlers; return true to swallow the key. A derived handler calls the
-    // inherited one first.
+    // inherited one first. Each key press reaches them once, whatever has the focus.
     virtual bool FormKeyDown(QKeyEvent& event);
     virtual bool FormKeyPress(QKeyEvent& event);
+    // Runs once each time the window is shown (not again when it comes back from being
+    // minimised); derived windows call the inherited one first.
+    virtual void FormShow() {}
 
     // Centres the window on its screen the first time it is shown.
     void setCentred(bool on) { centred_ = on; }
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // Esc carries no meaning of its own (QDialog would reject); Enter clicks a default button only.
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    class KeyPreview;
+    // Called by the key preview with the key meant for `receiver`; true swallows it.
+    bool previewKey(QWidget* receiver, QKeyEvent& key);
+
+    KeyPreview* keyPreviewFilter_ = nullptr;
     bool keyPreview_ = false;
     bool centred_ = true;
     bool placed_ = false;

@@ -16,6 +16,7 @@ using Entry = std::variant<int, std::function<void(QDialog&)>>;
 struct TestState {
     bool on = false;
     std::deque<Entry> entries;
+    std::function<void(QDialog&)> defaultAction;
     QList<Modal::Shown> shown;
 };
 
@@ -41,6 +42,8 @@ int runInTestMode(QDialog& dialog) {
     if (!s.entries.empty()) {
         entry = std::move(s.entries.front());
         s.entries.pop_front();
+    } else if (s.defaultAction) {
+        entry = s.defaultAction;
     }
     try {
         if (entry && std::holds_alternative<int>(*entry))
@@ -93,6 +96,10 @@ void Modal::setNextAction(std::function<void(QDialog&)> action) {
     state().entries.emplace_back(std::move(action));
 }
 
+void Modal::setDefaultAction(std::function<void(QDialog&)> action) {
+    state().defaultAction = std::move(action);
+}
+
 int Modal::pending() {
     return static_cast<int>(state().entries.size());
 }
@@ -105,6 +112,7 @@ QList<Modal::Shown> Modal::takeShown() {
 
 void Modal::resetTestState() {
     state().entries.clear();
+    state().defaultAction = nullptr;
     state().shown.clear();
 }
 

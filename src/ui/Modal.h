@@ -40,6 +40,9 @@ public:
     static bool testMode();
     static void setNextResult(int result);
     static void setNextAction(std::function<void(QDialog&)> action);
+    // The action for windows without a queued entry (instead of closing them with Rejected), for
+    // tests that meet an unknown number of messages; reset with the test state.
+    static void setDefaultAction(std::function<void(QDialog&)> action);
     // Queued entries not used yet.
     static int pending();
     // The windows shown since the last call, in the order they were shown.

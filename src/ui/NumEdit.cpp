@@ -4,6 +4,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/NumberFormat.h"
 #include "platform/System.h"
+#include "ui/Exceptions.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -237,7 +238,7 @@ void TNumEdit::focusOutEvent(QFocusEvent* event) {
     if (inRange() || !isVisible() || !isEnabled())
         return;
     if (OnOutOfRange)
-        OnOutOfRange(*this);
+        guarded([this] { OnOutOfRange(*this); });  // a failing handler must not end the process
     else
         platform::System::beep();
     // Taking the focus back at once leaves the control that was to get it without ever having had

@@ -159,6 +159,30 @@ TEST_F(PalletMontarTest, the_number_is_drawn_at_showing_and_a_cancelled_dialog_l
     EXPECT_EQ(coluna("count(*)", cancelado).toInt(), 0) << "the cancelled number stays unused";
 }
 
+TEST_F(PalletMontarTest, a_dialog_restored_from_minimised_keeps_its_number_and_what_was_typed) {
+    parametros(1, {}, 0);
+    funcionario(1, QStringLiteral("CHEFE"), QStringLiteral("chefe"), 1);
+    double mostrado = 0;
+    EXPECT_EQ(run([&](QDialog& d) {
+                  mostrado = num(d, "nedtIdPallet")->value();
+                  answerLogin(QStringLiteral("CHEFE"), QStringLiteral("chefe"));
+                  win::click(d, QStringLiteral("rbMisto"));
+                  win::click(d, QStringLiteral("cbCliente"));
+                  win::typeInto(num(d, "nedtCliente"), QStringLiteral("12"));
+                  d.showMinimized();
+                  d.showNormal();
+                  EXPECT_EQ(num(d, "nedtIdPallet")->value(), mostrado) << "no second number drawn";
+                  EXPECT_TRUE(win::find<QRadioButton>(d, QStringLiteral("rbMisto"))->isChecked());
+                  EXPECT_EQ(num(d, "nedtCliente")->text(), QStringLiteral("12"));
+                  ok(d);
+              }),
+              ui::mrOk);
+    EXPECT_EQ(idPallet, mostrado);
+    EXPECT_EQ(loginsShown(), 1);
+    EXPECT_EQ(value(QStringLiteral("select norda_pcp.sq_pallet.nextval from dual")).toDouble(), mostrado + 1)
+        << "the sequence moved once";
+}
+
 TEST_F(PalletMontarTest, ok_writes_the_shown_number_with_every_column) {
     parametros(0, {}, 1);  // auto-dismantle ticked by default
     double mostrado = 0;

@@ -9,6 +9,7 @@
 #include "support/WindowTest.h"
 
 #include <QLineEdit>
+#include <QStyle>
 
 using testsupport::ErpWindowTest;
 namespace win = testsupport::win;
@@ -78,7 +79,23 @@ TEST_F(VerificaSenhaTest, opens_on_the_connected_user_with_the_focus_in_the_mask
         EXPECT_FALSE(d.Conectou);
         EXPECT_EQ(win::focusedName(), QStringLiteral("Senha"));
         EXPECT_EQ(field(d, "Senha")->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(field(d, "Senha")->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                                        field(d, "Senha")),
+                  u'*');
     });
+}
+
+TEST_F(VerificaSenhaTest, restoring_the_minimised_dialog_keeps_the_typed_user) {
+    const Outcome o = run([](station::TF_VerificaSenha& d) {
+        win::typeInto(field(d, "Usuario"), QStringLiteral("OPERADOR"));
+        d.showMinimized();
+        d.showNormal();
+        EXPECT_EQ(d.Usuario->text(), QStringLiteral("OPERADOR"));
+        win::typeInto(field(d, "Senha"), QStringLiteral("segredo"));
+        win::press(Qt::Key_Return);
+    });
+    EXPECT_TRUE(o.conectou);
+    EXPECT_EQ(o.usuario, QStringLiteral("OPERADOR"));
 }
 
 TEST_F(VerificaSenhaTest, another_user_with_the_right_password_is_confirmed_by_name) {
@@ -205,7 +222,11 @@ TEST_F(VerificaSenhaTest, nothing_of_the_password_is_kept_after_either_outcome) 
             ASSERT_NE(login, nullptr);
             paramsAfter = login->params();
             stillConnected = login->connected();
-            left = field(d, "Senha")->text();
+            // Shown in clear, the field's undo history would give back whatever it still holds.
+            QLineEdit* password = field(d, "Senha");
+            password->setEchoMode(QLineEdit::Normal);
+            password->undo();
+            left = password->text();
         });
         EXPECT_TRUE(paramsAfter.isEmpty());
         EXPECT_FALSE(stillConnected) << "the checking session is closed right after the check";

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <stdexcept>
 
 using testsupport::WindowTest;
 namespace win = testsupport::win;
@@ -161,6 +162,20 @@ TEST_F(NumEditTest, a_value_out_of_range_keeps_the_focus_and_reports_each_attemp
     win::press(Qt::Key_Tab);
     EXPECT_EQ(reported, 2);
     EXPECT_EQ(win::focused(), w.other);
+}
+
+TEST_F(NumEditTest, a_failing_out_of_range_handler_is_reported_and_the_focus_stays) {
+    EditWindow w;
+    w.edit->setMinValue(1);
+    w.edit->setMaxValue(10);
+    w.edit->OnOutOfRange = [](ui::TNumEdit&) { throw std::runtime_error("Valor fora da faixa!"); };
+    w.enter();
+    win::type(w.edit, QStringLiteral("11"));
+    win::press(Qt::Key_Tab);  // would end the process if the exception left the focus handler
+    const auto boxes = win::shownBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Valor fora da faixa!"));
+    EXPECT_EQ(win::focused(), w.edit);
 }
 
 TEST_F(NumEditTest, without_a_range_handler_leaving_out_of_range_beeps) {
