@@ -445,7 +445,7 @@ QString SubstituiCaractere(QChar antigo, QChar novo, const QString& texto) {
 }
 
 QString DiretorioTemporario() {
-    const QString pasta = platform::System::temporaryFolder() + QStringLiteral("VELMARIS/");
-    QDir().mkpath(pasta);
-    return pasta;
+    // Private to the user: on a shared terminal another user must not read or plant its port
+    // settings.
+    return platform::System::privateFolder(QStringLiteral("VELMARIS"));
 }

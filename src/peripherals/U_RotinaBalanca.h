@@ -163,6 +163,7 @@ bool PortaSerialExiste(const QString& porta);
 // The text with every `antigo` replaced by `novo`.
 QString SubstituiCaractere(QChar antigo, QChar novo, const QString& texto);
 
-// The work directory of port settings files: the user's temporary folder + "VELMARIS/", created
-// with its parents. Ends with '/'.
+// The work directory of port settings files: "VELMARIS/" in the user's private folder (see
+// platform::System::privateFolder), created 0700. Throws platform::IoError when that folder is not
+// the user's own. Ends with '/'.
 QString DiretorioTemporario();

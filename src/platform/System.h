@@ -36,6 +36,13 @@ public:
     // The user's temporary folder: TMPDIR, else /tmp; always ends with '/'.
     static QString temporaryFolder();
 
+    // A folder of the module's own local files (port settings, label files) that only this user
+    // can reach: `name` under the user's cache folder (XDG_CACHE_HOME, else ~/.cache; the runtime
+    // folder XDG_RUNTIME_DIR when there is no home). Created 0700 with its parents; an existing
+    // one of this user is narrowed to 0700. Throws IoError when it belongs to another user, is not
+    // a plain folder, or cannot be created. Always ends with '/'.
+    static QString privateFolder(const QString& name);
+
     // The system's beep. The window library installs the handler (the platform library has no
     // widgets); without one, as in tools and worker processes, nothing sounds.
     static void beep();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -27,9 +28,9 @@ class ReaderRoutinesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(tmp_.isValid());
-        // The work directory lives under the user's temporary folder: keep it inside this test.
-        previousTmp_ = qgetenv("TMPDIR");
-        qputenv("TMPDIR", tmp_.path().toLocal8Bit());
+        // The work directory lives under the user's cache folder: keep it inside this test.
+        previousTmp_ = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", tmp_.path().toLocal8Bit());
         ui::Dialogs::setTestMode(true);
         port.setObjectName(QStringLiteral("ComPortLeitor"));
     }
@@ -38,9 +39,9 @@ protected:
         ui::Dialogs::resetTestState();
         ui::Dialogs::setTestMode(false);
         if (previousTmp_.isNull())
-            qunsetenv("TMPDIR");
+            qunsetenv("XDG_CACHE_HOME");
         else
-            qputenv("TMPDIR", previousTmp_);
+            qputenv("XDG_CACHE_HOME", previousTmp_);
     }
 
     QString portIni() const { return tmp_.path() + QStringLiteral("/VELMARIS/PORT.INI"); }
@@ -64,7 +65,7 @@ protected:
     platform::ComPort port;
     platform::ComDataPacket packet;
 
-private:
+protected:
     QTemporaryDir tmp_;
     QByteArray previousTmp_;
 };
@@ -73,7 +74,7 @@ TEST_F(ReaderRoutinesTest, port_test_accepts_a_free_device_and_refuses_missing_b
     EXPECT_TRUE(PortaSerialExiste(scanner.device()));
     EXPECT_FALSE(PortaSerialExiste(scanner.device() + QStringLiteral("9999")));
     EXPECT_FALSE(PortaSerialExiste(QString()));
-    QFile plain(QDir::temp().filePath(QStringLiteral("not-a-port")));
+    QFile plain(tmp_.filePath(QStringLiteral("not-a-port")));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
     EXPECT_FALSE(PortaSerialExiste(plain.fileName()));
@@ -86,7 +87,7 @@ TEST_F(ReaderRoutinesTest, port_test_accepts_a_free_device_and_refuses_missing_b
     EXPECT_TRUE(PortaSerialExiste(scanner.device()));
 
     // Held through a link (as /dev/serial/by-id names are): the device is just as busy.
-    const QString link = QDir::temp().filePath(QStringLiteral("leitor"));
+    const QString link = tmp_.filePath(QStringLiteral("leitor"));
     ASSERT_TRUE(QFile::link(scanner.device(), link));
     holder.setPort(link);
     ASSERT_TRUE(holder.open());
@@ -271,14 +272,16 @@ TEST_F(ReaderRoutinesTest, an_active_client_socket_is_closed) {
     EXPECT_EQ(socket.state(), QAbstractSocket::UnconnectedState);
 }
 
-TEST_F(ReaderRoutinesTest, work_directory_is_created_with_its_parents) {
-    const QString nested = QDir::temp().filePath(QStringLiteral("a/b"));
-    qputenv("TMPDIR", nested.toLocal8Bit());
+TEST_F(ReaderRoutinesTest, work_directory_is_created_with_its_parents_for_the_user_alone) {
+    const QString nested = tmp_.filePath(QStringLiteral("a/b"));
+    qputenv("XDG_CACHE_HOME", nested.toLocal8Bit());
 
     const QString dir = DiretorioTemporario();
 
     EXPECT_EQ(dir, nested + QStringLiteral("/VELMARIS/"));
     EXPECT_TRUE(QDir(dir).exists());
+    EXPECT_EQ(QFileInfo(dir).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
 }
 
 TEST(PortIni, settings_are_stored_in_the_usual_keys_and_read_back) {

@@ -1,7 +1,13 @@
 // Tests of the operating-system services.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
+#include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include "platform/System.h"
 
@@ -73,6 +79,39 @@ TEST(System, beep_sounds_through_the_installed_handler) {
     System::setBeepHandler(nullptr);
     System::beep();
     EXPECT_EQ(beeps, 1);
+}
+
+TEST(System, the_private_folder_is_the_users_own_and_nobody_elses) {
+    QTemporaryDir home;
+    const ScopedVariable cache("XDG_CACHE_HOME", QFile::encodeName(home.path()).constData());
+    const QString folder = home.path() + QStringLiteral("/VELMARIS");
+    const auto mode = [&] { return QFileInfo(folder).permissions(); };
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                                     QFile::WriteUser | QFile::ExeUser;
+
+    EXPECT_EQ(System::privateFolder(QStringLiteral("VELMARIS")), folder + u'/');
+    EXPECT_EQ(mode(), owner) << "created for the user alone";
+
+    QFile::setPermissions(folder, owner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    System::privateFolder(QStringLiteral("VELMARIS"));
+    EXPECT_EQ(mode(), owner) << "an older, open folder of the user's is narrowed";
+
+    // A link planted in its place would lead the files elsewhere.
+    QDir(home.path()).rename(QStringLiteral("VELMARIS"), QStringLiteral("other"));
+    ASSERT_TRUE(QFile::link(home.path() + QStringLiteral("/other"), folder));
+    EXPECT_THROW(System::privateFolder(QStringLiteral("VELMARIS")), IoError);
+    QFile::remove(folder);
+
+    if (::geteuid() == 0) {  // only root can hand the folder to another user
+        QDir().mkdir(folder);
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        try {
+            System::privateFolder(QStringLiteral("VELMARIS"));
+            ADD_FAILURE() << "another user's folder was taken";
+        } catch (const IoError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("pertence a outro usuário"))) << e.message().toStdString();
+        }
+    }
 }
 
 }  // namespace
