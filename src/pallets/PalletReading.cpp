@@ -113,17 +113,23 @@ void PalletReading::LePallet() {
     // cannot leave the window unable to refresh its list.
     const QString numero = label.mid(1, 14);
     const double id = platform::strToFloat(numero);
-    numero_pallet = numero;
-    host_.audit(QStringLiteral("No Pallet:") + numero_pallet);
+    host_.audit(QStringLiteral("No Pallet:") + numero);
 
     db::Query pallet(kDataBase);
     pallet.setSql(QStringLiteral("select * from norda_pcp.pallet where id_pallet = :id_pallet"));
     pallet.paramByName(QStringLiteral("id_pallet")).setAsFloat(id);
     pallet.open();
     if (pallet.isEmpty()) {
+        // A label that names no pallet leaves none being filled: the boxes read next must not go
+        // to the pallet filled before it.
+        const bool wasFilling = !numero_pallet.isEmpty();
+        numero_pallet.clear();
+        if (wasFilling)
+            host_.refreshPallets();
         host_.message(QStringLiteral("Pallet inválido !"));
         return;
     }
+    numero_pallet = numero;
     session::InsereClausulaIn(0, id);
     host_.refreshPallets();
     buscaPallet(numero_pallet);
@@ -155,13 +161,16 @@ void PalletReading::LeCaixa() {
     LocalizaParametros(QStringLiteral("CODIGO_FABRICA"), length);
     const QVariant imprimeEmpresa = session::BuscaValorCampo(
         QStringLiteral("NORDA_PCP.PARAMETRO_NUMERO_ETIQUETA"), QStringLiteral("IMPRIME_EMPRESA"),
-        QStringLiteral("CODIGO_EMPRESA"), QString(), session::RetornaEmpresa());
+        QStringLiteral("CODIGO_EMPRESA"), {}, session::RetornaEmpresa());
     if (!imprimeEmpresa.isNull() && imprimeEmpresa.toDouble() == 1)
         tamanho += static_cast<int>(q_.Q_ParametoCodigoBarras.fieldByName(QStringLiteral("QTD_DIGITOS")).asInteger());
 
     const QString numero = barcode.mid(std::max(posicao - 1, 0), tamanho);
-    if (numero.size() < tamanho)
-        return;  // the barcode ends before the box number does
+    if (numero.size() < tamanho) {
+        // The layout of this length places the box number past the barcode's end.
+        host_.message(QStringLiteral("Código de Barras não parametrizado!"));
+        return;
+    }
 
     db::Query& box = q_.Q_LoteEntrada;
     box.close();
@@ -228,6 +237,10 @@ bool PalletReading::boxChecksPass() {
         return false;
     }
 
+    if (numero_pallet.isEmpty()) {
+        host_.message(QStringLiteral("Nenhum pallet em montagem!\nLeia a etiqueta do pallet antes das caixas."));
+        return false;
+    }
     buscaPallet(numero_pallet);
     const db::Query& pallet = q_.Q_BuscaPallet;
     const QString boxProduct = box.fieldByName(QStringLiteral("COD_PRODUTO")).asString();
@@ -260,7 +273,7 @@ bool PalletReading::boxChecksPass() {
     const double caixas = pallet.fieldByName(QStringLiteral("QUANTIDADE_CAIXAS")).asFloat();
     const double restante = pallet.fieldByName(QStringLiteral("RESTANTE")).asFloat();
     if (minima == caixas && caixas > 0 && restante == 0) {
-        host_.clickEncerrar();  // a full pallet is closed instead of taking the box
+        host_.closePallet();  // a full pallet is closed instead of taking the box
         return false;
     }
     return true;

@@ -28,8 +28,9 @@ public:
     virtual void refreshTotals(const QVariant& idPallet) = 0;  // AtualizaTotais
     // Enables "Encerrar" by the list's current pallet.
     virtual void updateEncerrar() = 0;
-    // Clicks "Encerrar" (closes the current pallet).
-    virtual void clickEncerrar() = 0;
+    // Closes the pallet being filled as "Encerrar" does (message, label question, next assembly),
+    // whether or not the button is enabled at that moment.
+    virtual void closePallet() = 0;
     // Prints the box label chosen at assembly for a box just added.
     virtual void printBoxLabel(const QString& numeroCaixa) = 0;
 };

@@ -17,6 +17,7 @@
 #include "ui/Modal.h"
 #include "ui/U_ImpressaoEtiquetasMensagem.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -39,6 +40,9 @@ namespace {
 QPointer<TF_Pallet> g_current;
 
 constexpr int kPalletLegendColor = 10395294;
+// The audit memo keeps the latest lines only: enough to diagnose the last readings of a shift
+// without growing for as long as the window stays open.
+constexpr int kAuditLines = 2000;
 
 QLabel* captionLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -81,6 +85,10 @@ TF_Pallet::TF_Pallet(QWidget* parent) : ui::TF_Single_Form5(parent) {
     mensagemWindow_->reiniciaLeituraPorta = [this] { ReiniciaLeituraPorta(); };
     ui::setF_ImpressaoEtiquetasMensagem(mensagemWindow_.get());
     Q_Pallet.afterScroll = [this](db::Query&) { listScrolled(); };
+    // An error shown by the error window suspends the reader as a message does. The slots must
+    // not throw: they run while the exception handler reports another error.
+    connect(&ui::ErrorDisplay::instance(), &ui::ErrorDisplay::shown, this, [this] { errorShown(); });
+    connect(&ui::ErrorDisplay::instance(), &ui::ErrorDisplay::closed, this, [this] { errorClosed(); });
 }
 
 TF_Pallet::~TF_Pallet() {
@@ -189,7 +197,10 @@ void TF_Pallet::buildControls() {
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->verticalHeader()->setVisible(false);
-    DBGrid1->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (old == DBGrid1 || now == DBGrid1)
+            listModel_->setGridFocused(now == DBGrid1);
+    });
     layout->addWidget(DBGrid1, 1);
 
     pnlCodBar = new QWidget(clientArea());
@@ -198,7 +209,9 @@ void TF_Pallet::buildControls() {
     bottom->addWidget(new QLabel(QStringLiteral("Código de Barras")), 0, 0);
     EdtCodBar = new QLineEdit;
     EdtCodBar->setObjectName(QStringLiteral("EdtCodBar"));
-    EdtCodBar->installEventFilter(this);
+    // Only moving on to another control reads the edit: a message, a menu or another application
+    // taking the focus does not.
+    exits_.onExit(EdtCodBar, [this] { EdtCodBarExit(); });
     bottom->addWidget(EdtCodBar, 1, 0);
     txtQtdeMinima = totalLabel(QStringLiteral("txtQtdeMinima"), pnlCodBar);
     txtQtdeCaixa = totalLabel(QStringLiteral("txtQtdeCaixa"), pnlCodBar);
@@ -219,6 +232,7 @@ void TF_Pallet::buildControls() {
     MemoAuditoria->setReadOnly(true);
     MemoAuditoria->setMaximumHeight(80);
     MemoAuditoria->setFocusPolicy(Qt::NoFocus);
+    MemoAuditoria->setMaximumBlockCount(kAuditLines);
     bottom->addWidget(MemoAuditoria, 0, totalColumn, 2, 1);
     layout->addWidget(pnlCodBar);
     pnlCodBar->setVisible(false);
@@ -273,11 +287,7 @@ void TF_Pallet::FormShow() {
                            Q_Parametros.fieldByName(QStringLiteral("imp_etiqueta_montagem_pallet")).asFloat() == 1);
 
     ComboBox1->setCurrentIndex(0);
-    const platform::IniFile portIni(QDir(DiretorioTemporario()).filePath(QStringLiteral("PORT.INI")));
-    const QString port = portIni.readString(objectName(), QStringLiteral("Port"), ComboBox1->currentText());
-    if (ComboBox1->findText(port) < 0)
-        ComboBox1->addItem(port);
-    ComboBox1->setCurrentText(port);
+    leUltimaPortaImpressora();
 
     db::Query scanner(QStringLiteral("Data_Base"));
     scanner.setSql(QStringLiteral("select /*PRG#6312*/ scanner_recepcao from norda_ven.parametros "
@@ -304,6 +314,20 @@ void TF_Pallet::FormShow() {
     }
     Q_Grf.close();
     Q_Grf.open();
+}
+
+void TF_Pallet::leUltimaPortaImpressora() {
+    QString port = ComboBox1->currentText();
+    try {
+        const platform::IniFile portIni(QDir(DiretorioTemporario()).filePath(QStringLiteral("PORT.INI")));
+        port = portIni.readString(objectName(), QStringLiteral("Port"), port);
+    } catch (const platform::IoError& e) {
+        // The window works on with the first port; the operator learns why the choice was lost.
+        ui::Dialogs::warning(e.message(), QStringLiteral(".:: Advertência ::."), this);
+    }
+    if (ComboBox1->findText(port) < 0)
+        ComboBox1->addItem(port);
+    ComboBox1->setCurrentText(port);
 }
 
 // ---- list and totals ----------------------------------------------------------------------------
@@ -445,11 +469,39 @@ void TF_Pallet::PreparaMensagem() {
 
 void TF_Pallet::ReiniciaLeituraPorta() {
     audit(ComPortLeitor->discardNull() ? QStringLiteral("DiscardR: True") : QStringLiteral("DiscardR: False"));
-    // What arrived while a message was up is thrown away; a reading that simply came right after
-    // the previous one waits its turn instead.
-    if (ComPortLeitor->isOpen() && messageSincePrepare_)
+    if (ComPortLeitor->isOpen())
         ComPortLeitor->clearBuffers(true, true);
     ComPortLeitor->setDiscardNull(false);
+}
+
+void TF_Pallet::restartReader() {
+    // After a reading: what arrived while a message was up is thrown away; a reading that simply
+    // came right after the previous one waits its turn instead.
+    if (messageSincePrepare_) {
+        ReiniciaLeituraPorta();
+        return;
+    }
+    audit(ComPortLeitor->discardNull() ? QStringLiteral("DiscardR: True") : QStringLiteral("DiscardR: False"));
+    ComPortLeitor->setDiscardNull(false);
+}
+
+void TF_Pallet::errorShown() {
+    errorShowing_ = true;
+    try {
+        PreparaMensagem();
+    } catch (...) {
+        // The reader is suspended by the flag alone.
+    }
+    messageSincePrepare_ = true;
+}
+
+void TF_Pallet::errorClosed() {
+    errorShowing_ = false;
+    try {
+        ReiniciaLeituraPorta();
+    } catch (...) {
+        // As after a message: a port that cannot be reset is left as it is.
+    }
 }
 
 void TF_Pallet::SpeedButton2Click() {
@@ -460,7 +512,7 @@ void TF_Pallet::SpeedButton2Click() {
 }
 
 void TF_Pallet::packetArrived(const QString& packet) {
-    if (messageShowing_)
+    if (messageShowing_ || errorShowing_)
         return;  // a reading taken while a message is up is lost, as with the port suspended
     ComDataPacketLeitorPacket(packet);
 }
@@ -496,17 +548,13 @@ bool TF_Pallet::FormKeyPress(QKeyEvent& event) {
     if (ui::TF_Single_Form5::FormKeyPress(event))
         return true;
     const QString text = event.text();
-    if (text.size() == 1)
-        ui::guarded([&] { reading_.keyboardWedge(text[0]); });
-    return false;
-}
-
-bool TF_Pallet::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == EdtCodBar && event->type() == QEvent::FocusOut)
-        ui::guarded([this] { EdtCodBarExit(); });
-    if (watched == DBGrid1 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        listModel_->setGridFocused(event->type() == QEvent::FocusIn);
-    return ui::TF_Single_Form5::eventFilter(watched, event);
+    if (text.size() != 1)
+        return false;
+    bool collected = false;
+    ui::guarded([&] { collected = reading_.keyboardWedge(text[0]); });
+    // A character the wedge took belongs to its reading alone: the barcode edit must not read it a
+    // second time when the operator's Enter moves on.
+    return collected;
 }
 
 // ---- input channels --------------------------------------------------------------------------------
@@ -591,9 +639,10 @@ void TF_Pallet::B_LerClick() {
         setReaderCaptions(B_Ler, false);
         B_Sair->setText(QStringLiteral("&Sair"));
         if (parametroPeriferico.TipoLeitor != u"S") {
+            // Emptied first: hiding the edit moves the focus on, which would read what it holds.
+            EdtCodBar->clear();
             pnlCodBar->setVisible(false);
             B_CodBarManual->setVisible(false);
-            EdtCodBar->clear();
         } else {
             ComPortLeitor->close();
             pnlCodBar->setVisible(false);
@@ -684,6 +733,10 @@ void TF_Pallet::IniciaMontagem() {
 void TF_Pallet::B_EncerrarClick() {
     if (!B_Encerrar->isEnabled())
         return;
+    EncerraPallet();
+}
+
+void TF_Pallet::EncerraPallet() {
     if (reading_.numero_pallet.isEmpty() && Q_Pallet.active() && !Q_Pallet.isEmpty())
         reading_.numero_pallet = Q_Pallet.fieldByName(QStringLiteral("ID_PALLET")).asString();
     reading_.buscaPallet(reading_.numero_pallet);

@@ -47,6 +47,8 @@ public:
     TParametrizacaoPeriferico parametroPeriferico;
     // Opens Q_ParametoCodigoBarras for a column ("" = all) and a barcode length.
     void LocalizaParametros(const QString& coluna, int tamanho) { reading_.LocalizaParametros(coluna, tamanho); }
+    // After a message (of this window or of another one shown through the shared message window)
+    // or the port set-up: readings that arrived meanwhile are thrown away.
     void ReiniciaLeituraPorta();
 
     // ---- the window's routines -------------------------------------------------------------
@@ -70,10 +72,11 @@ protected:
     void FormShow() override;
     bool FormKeyDown(QKeyEvent& event) override;
     bool FormKeyPress(QKeyEvent& event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
+    // Shows the printer port stored in the work folder's "PORT.INI" (the first port when none).
+    void leUltimaPortaImpressora();
     QPushButton* addMainButton(int index, const QString& objectName, const QString& caption);
     void syncGridToList();
     void listScrolled();
@@ -84,30 +87,38 @@ private:
     void B_LerClick();
     void B_MontarClick();
     void B_EncerrarClick();
+    // Closes the pallet being filled (or the list's current one) whatever the state of
+    // "Encerrar": a box read for a pallet that became full closes it this way.
+    void EncerraPallet();
     void B_CodBarManualClick();
     void SpeedButton2Click();
     void IniciaMontagem();
     void EdtCodBarExit();
     void Timer2Timer();
     void packetArrived(const QString& packet);
+    void errorShown();
+    void errorClosed();
 
     // PalletReadingHost
     void audit(const QString& line) override;
     void message(const QString& text) override { mensagem(text); }
     bool question(const QString& text) override { return mensagem(text, true) == 6; }
     void prepareMessage() override { PreparaMensagem(); }
-    void restartReader() override { ReiniciaLeituraPorta(); }
+    void restartReader() override;
     void playOk() override { SomOk(); }
     void refreshPallets() override { AtualizaPallets(); }
     void refreshTotals(const QVariant& idPallet) override { AtualizaTotais(idPallet); }
     void updateEncerrar() override;
-    void clickEncerrar() override { B_EncerrarClick(); }
+    void closePallet() override { EncerraPallet(); }
     void printBoxLabel(const QString& numeroCaixa) override;
 
     PalletReading reading_{*this, *this};
     std::unique_ptr<ui::TF_ImpressaoEtiquetasMensagem> mensagemWindow_;
     PalletListModel* listModel_ = nullptr;
+    ui::ExitWatchers exits_;
+    // Set while a message or an error is up: readings that arrive meanwhile are lost.
     bool messageShowing_ = false;
+    bool errorShowing_ = false;
     bool messageSincePrepare_ = false;
     bool syncing_ = false;
     bool repositioning_ = false;

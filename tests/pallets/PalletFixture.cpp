@@ -1,7 +1,28 @@
 // The pallet test plant.
 #include "pallets/PalletFixture.h"
 
+#include "pallets/U_Pallet.h"
+#include "ui/U_ImpressaoEtiquetasMensagem.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
+#include <QToolButton>
+
 namespace testsupport {
+namespace {
+
+// The window with the one seam the label engine will fill: the labels it prints are recorded.
+class RecordingPallet : public pallets::TF_Pallet {
+public:
+    explicit RecordingPallet(QStringList& labels) : labels_(labels) {}
+
+private:
+    void printBoxLabel(const QString& numeroCaixa) override { labels_ << numeroCaixa; }
+    QStringList& labels_;
+};
+
+}  // namespace
 
 QString PalletFixture::numeroCaixa(int serial) {
     return QStringLiteral("%1").arg(serial, 10, 10, QLatin1Char('0')) + QStringLiteral("0001");
@@ -87,6 +108,51 @@ QString PalletFixture::situation(int pallet) {
 int PalletFixture::boxesOn(int pallet) {
     return value(QStringLiteral("select count(*) from norda_pcp.lote_entrada where id_pallet = :p"), {{"p", pallet}})
         .toInt();
+}
+
+PalletWindowFixture::PalletWindowFixture() = default;
+PalletWindowFixture::~PalletWindowFixture() = default;
+
+void PalletWindowFixture::SetUp() {
+    PalletFixture::SetUp();
+    runCache_ = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(userFolder.path()));
+    qputenv("TMPDIR", QFile::encodeName(userFolder.path()));
+    qputenv("ClientName", "BALANCA01");
+    ui::Modal::setDefaultAction([this](QDialog& dialog) {
+        auto* m = qobject_cast<ui::TF_ImpressaoEtiquetasMensagem*>(&dialog);
+        if (!m)
+            return;  // other windows close as cancelled
+        messages << m->Panel1->text();
+        timerRunning << (window_ && window_->Timer2->isActive());
+        if (m->SpeedButton1->isVisible()) {
+            m->SpeedButton1->click();
+            return;
+        }
+        const bool yes = !answers.empty() && answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        (yes ? m->SpeedButton2 : m->SpeedButton3)->click();
+    });
+}
+
+void PalletWindowFixture::TearDown() {
+    window_.reset();
+    qputenv("XDG_CACHE_HOME", runCache_);
+    qunsetenv("TMPDIR");
+    qunsetenv("ClientName");
+    PalletFixture::TearDown();
+}
+
+pallets::TF_Pallet& PalletWindowFixture::open() {
+    window_ = std::make_unique<RecordingPallet>(labels);
+    pallets::setF_Pallet(window_.get());
+    win::show(*window_);
+    return *window_;
+}
+
+void PalletWindowFixture::read(const QString& barcode) {
+    window_->ComDataPacketLeitorPacket(barcode);
 }
 
 }  // namespace testsupport

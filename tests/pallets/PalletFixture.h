@@ -6,6 +6,16 @@
 
 #include "support/WindowTest.h"
 
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <memory>
+
+namespace pallets {
+class TF_Pallet;
+}
+
 namespace testsupport {
 
 class PalletFixture : public ErpWindowTest {
@@ -27,6 +37,33 @@ protected:
     QVariant palletOf(int box);
     QString situation(int pallet);
     int boxesOn(int pallet);
+};
+
+// The real pallet window on the test plant: every message it shows is recorded (and closed as the
+// operator would, with "&OK"), questions are answered from a queue, box labels it would print are
+// recorded, and its port settings live in a folder of the test's own.
+class PalletWindowFixture : public PalletFixture {
+protected:
+    PalletWindowFixture();
+    ~PalletWindowFixture() override;
+    void SetUp() override;
+    void TearDown() override;
+
+    pallets::TF_Pallet& open();
+    pallets::TF_Pallet& window() { return *window_; }
+    // One reading, as the serial reader's packet, the barcode edit or the manual entry give it.
+    void read(const QString& barcode);
+    QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last(); }
+
+    QStringList messages;     // each message and question shown, in order
+    QList<bool> timerRunning;  // whether the closing timer ran while each was up
+    std::deque<bool> answers;  // for the questions, in order: true "&Sim", false "&Não" (also when empty)
+    QStringList labels;        // numbers of the boxes whose label the window printed
+    QTemporaryDir userFolder;  // the user's cache folder (port settings) and temporary folder
+
+private:
+    std::unique_ptr<pallets::TF_Pallet> window_;
+    QByteArray runCache_;
 };
 
 }  // namespace testsupport

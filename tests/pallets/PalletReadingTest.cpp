@@ -1,86 +1,28 @@
-// Reading pallet and box labels into pallets, without the window: every check of a box label in
-// order with its message, pallet labels, routing by length, and the keyboard wedge.
+// Reading pallet and box labels into pallets through the real pallet window: every check of a box
+// label in order with its message, pallet labels, routing by length, the keyboard wedge, a full
+// pallet, and the package's own re-check when another terminal takes the box first.
 #include "db/DatabaseError.h"
 #include "pallets/PalletFixture.h"
-#include "pallets/PalletQueries.h"
-#include "pallets/PalletReading.h"
+#include "pallets/U_Pallet.h"
 #include "platform/FormatSettings.h"
-#include "platform/NumberFormat.h"
+#include "platform/gui/SoundPlayer.h"
 
-#include <deque>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
-using pallets::PalletReading;
-using testsupport::PalletFixture;
+using pallets::TF_Pallet;
+using testsupport::PalletWindowFixture;
+namespace win = testsupport::win;
 
-namespace {
-
-// Records what the reading tells the operator; answers its questions from a queue.
-class FakeWindow : public pallets::PalletReadingHost {
-public:
-    explicit FakeWindow(pallets::PalletQueries& q) : q_(q) {}
-    PalletReading* reading = nullptr;
-    QStringList messages;
-    QStringList questions;
-    std::deque<bool> answers;
-    int oks = 0;
-    int encerrar = 0;
-    QStringList labels;
-    QStringList auditLines;
-
-    void audit(const QString& line) override { auditLines << line; }
-    void message(const QString& text) override { messages << text; }
-    bool question(const QString& text) override {
-        questions << text;
-        const bool yes = !answers.empty() && answers.front();
-        if (!answers.empty())
-            answers.pop_front();
-        return yes;
-    }
-    void prepareMessage() override {}
-    void restartReader() override {}
-    void playOk() override { ++oks; }
-    void refreshPallets() override {
-        q_.Q_Pallet.close();
-        q_.Q_Pallet.paramByName(QStringLiteral("ID_PALLET_MONTANDO"))
-            .setAsFloat(reading->numero_pallet.isEmpty() ? 0 : platform::strToFloat(reading->numero_pallet));
-        q_.Q_Pallet.open();
-        if (!reading->numero_pallet.isEmpty())
-            q_.Q_Pallet.locate(QStringLiteral("ID_PALLET"), platform::strToFloat(reading->numero_pallet));
-    }
-    void refreshTotals(const QVariant&) override {}
-    void updateEncerrar() override {}
-    void clickEncerrar() override { ++encerrar; }
-    void printBoxLabel(const QString& numero) override { labels << numero; }
-
-private:
-    pallets::PalletQueries& q_;
-};
-
-}  // namespace
-
-class PalletReadingTest : public PalletFixture {
+class PalletReadingTest : public PalletWindowFixture {
 protected:
-    void SetUp() override {
-        PalletFixture::SetUp();
-        queries_ = std::make_unique<pallets::PalletQueries>();
-        window_ = std::make_unique<FakeWindow>(*queries_);
-        reading_ = std::make_unique<PalletReading>(*queries_, *window_);
-        window_->reading = reading_.get();
-        queries_->Q_Parametros.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(1);
-        queries_->Q_Parametros.open();
+    // OK sounds played since the last call (each message also plays its own error sound).
+    int oks() {
+        int count = 0;
+        for (const auto& played : win::playedSounds())
+            count += played.sound == platform::SoundPlayer::Sound::Ok ? 1 : 0;
+        return count;
     }
-    void TearDown() override {
-        reading_.reset();
-        window_.reset();
-        queries_.reset();
-        PalletFixture::TearDown();
-    }
-    void read(const QString& barcode) { reading_->ComDataPacketLeitorPacket(barcode); }
-    QString lastMessage() const { return window_->messages.isEmpty() ? QString() : window_->messages.last(); }
-
-    std::unique_ptr<pallets::PalletQueries> queries_;
-    std::unique_ptr<FakeWindow> window_;
-    std::unique_ptr<PalletReading> reading_;
 };
 
 TEST_F(PalletReadingTest, each_box_check_refuses_with_its_message_and_changes_nothing) {
@@ -92,6 +34,7 @@ TEST_F(PalletReadingTest, each_box_check_refuses_with_its_message_and_changes_no
     exec(QStringLiteral("insert into norda_ven.ordem_venda (id_ordem_venda, descricao, id_destino_abate) "
                         "values (300, 'OV 300', 1)"));
     addBox(25, 10, {}, 300);         // another order of the pallet's destination
+    open();
     const struct {
         int pallet;
         int serial;
@@ -110,11 +53,11 @@ TEST_F(PalletReadingTest, each_box_check_refuses_with_its_message_and_changes_no
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         read(palletLabel(c.pallet));
-        window_->messages.clear();
-        window_->oks = 0;
+        messages.clear();
+        oks();
         read(barcode(c.serial, QString::fromLatin1(c.code)));
-        EXPECT_EQ(window_->messages, QStringList{QString::fromUtf8(c.message)});
-        EXPECT_EQ(window_->oks, 0);
+        EXPECT_EQ(messages, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(oks(), 0);
     }
     for (int box : {20, 21, 22, 23, 24, 25})
         EXPECT_TRUE(palletOf(box).isNull()) << box;
@@ -123,76 +66,138 @@ TEST_F(PalletReadingTest, each_box_check_refuses_with_its_message_and_changes_no
 TEST_F(PalletReadingTest, a_free_box_is_added_with_the_ok_sound_and_its_label) {
     addBox(30, 10);
     addBox(31, 12);  // a product that may stand in for the pallet's
-    reading_->imprimeEtiquetaCaixaMontagem = true;
+    TF_Pallet& w = open();
+    w.reading().imprimeEtiquetaCaixaMontagem = true;
     read(palletLabel(1));
-    EXPECT_EQ(window_->oks, 1);
+    EXPECT_EQ(oks(), 1);
     read(barcode(30));
     read(barcode(31, QStringLiteral("1003")));
-    EXPECT_TRUE(window_->messages.isEmpty()) << window_->messages.join(u'|').toStdString();
-    EXPECT_EQ(window_->oks, 3);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(oks(), 2);
     EXPECT_EQ(palletOf(30).toInt(), 1);
     EXPECT_EQ(palletOf(31).toInt(), 1);
-    EXPECT_EQ(window_->labels, (QStringList{numeroCaixa(30), numeroCaixa(31)}));
+    EXPECT_EQ(labels, (QStringList{numeroCaixa(30), numeroCaixa(31)}));
     EXPECT_EQ(situation(1), QStringLiteral("C"));  // three boxes: the product's pallet quantity
-    EXPECT_TRUE(window_->auditLines.contains(QStringLiteral("ComPacket:") + barcode(30)));
+    EXPECT_TRUE(w.MemoAuditoria->toPlainText().contains(QStringLiteral("ComPacket:") + barcode(30)));
 }
 
 TEST_F(PalletReadingTest, a_box_on_another_pallet_asks_to_open_that_pallet) {
+    TF_Pallet& w = open();
     read(palletLabel(1));
-    window_->answers = {false};
+    answers = {false};
     read(barcode(5, QStringLiteral("1002")));
-    ASSERT_EQ(window_->questions.size(), 1);
-    EXPECT_EQ(window_->questions[0], QStringLiteral("Esta Etiqueta pertence ao Pallet \"5\" que não está em montagem "
-                                                    "neste momento.\nDeseja abrir o pallet para montagem?"));
-    EXPECT_EQ(reading_->numero_pallet, QStringLiteral("000000000001"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QStringLiteral("Esta Etiqueta pertence ao Pallet \"5\" que não está em montagem "
+                                          "neste momento.\nDeseja abrir o pallet para montagem?"));
+    EXPECT_EQ(w.reading().numero_pallet, QStringLiteral("000000000001"));
 
-    window_->answers = {true};
+    answers = {true};
     read(barcode(5, QStringLiteral("1002")));
-    EXPECT_EQ(reading_->numero_pallet.toInt(), 5);
+    EXPECT_EQ(w.reading().numero_pallet.toInt(), 5);
     EXPECT_EQ(palletOf(5).toInt(), 5);  // the box itself is not moved by this reading
-    EXPECT_EQ(queries_->Q_Pallet.fieldByName(QStringLiteral("ID_PALLET")).asInteger(), 5);
+    EXPECT_EQ(w.Q_Pallet.fieldByName(QStringLiteral("ID_PALLET")).asInteger(), 5);
 }
 
 TEST_F(PalletReadingTest, a_full_pallet_is_closed_instead_of_taking_the_box) {
     addBox(30, 10);
+    open();
     read(palletLabel(4));
     // Reading the full pallet's label already closes it.
-    EXPECT_EQ(window_->messages, QStringList{QStringLiteral("Pallet concluido! ")});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Pallet concluido! ")});
     EXPECT_EQ(situation(4), QStringLiteral("C"));
     read(barcode(30));
-    EXPECT_EQ(window_->encerrar, 1);
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Pallet concluido! "), QStringLiteral("Pallet já concluído! ")}));
     EXPECT_TRUE(palletOf(30).isNull());
 }
 
+TEST_F(PalletReadingTest, the_box_after_the_one_that_filled_the_pallet_closes_it_with_its_message) {
+    exec(QStringLiteral("update norda_pcp.parametros set imp_etiqueta_montagem_pallet = 1"));
+    for (int serial : {30, 31, 32})
+        addBox(serial, 10);
+    TF_Pallet& w = open();
+    read(palletLabel(1));
+    read(barcode(30));
+    read(barcode(31));  // the third box: the package marks the pallet complete
+    ASSERT_EQ(situation(1), QStringLiteral("C"));
+    EXPECT_FALSE(w.B_Encerrar->isEnabled());
+    EXPECT_TRUE(messages.isEmpty());
+
+    read(barcode(32));
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Pallet já concluído! "),
+                                     QStringLiteral("Pallet Encerrado! Deseja Imprimir a Etiqueta?")}));
+    EXPECT_TRUE(palletOf(32).isNull());
+
+    // Assembling: "&Sim" prints the pallet label and opens the next assembly.
+    w.operacao = QStringLiteral("M");
+    messages.clear();
+    win::shownModals();
+    answers = {true};
+    read(barcode(32));
+    EXPECT_EQ(messages.size(), 2);
+    bool assembly = false;
+    for (const auto& shown : win::shownModals())
+        assembly = assembly || shown.className == u"pallets::TF_PalletMontar";
+    EXPECT_TRUE(assembly);
+    EXPECT_TRUE(palletOf(32).isNull());
+}
+
 TEST_F(PalletReadingTest, pallet_labels_select_the_pallet_or_say_why_not) {
+    TF_Pallet& w = open();
     read(QStringLiteral("P999999999999"));
     EXPECT_EQ(lastMessage(), QStringLiteral("Pallet inválido !"));
     read(palletLabel(3));
     EXPECT_EQ(lastMessage(), QStringLiteral("Pallet encerrado! "));
-    reading_->DadosEntrada = QStringLiteral("X123");
-    reading_->LePallet();
+    w.reading().DadosEntrada = QStringLiteral("X123");
+    w.reading().LePallet();
     EXPECT_EQ(lastMessage(), QStringLiteral("Pallet Inválido!"));
 
     read(palletLabel(1));
-    EXPECT_EQ(reading_->numero_pallet, QStringLiteral("000000000001"));
+    EXPECT_EQ(w.reading().numero_pallet, QStringLiteral("000000000001"));
     EXPECT_THROW(read(QStringLiteral("PABC")), platform::ConversionError);
-    EXPECT_EQ(reading_->numero_pallet, QStringLiteral("000000000001"));
+    EXPECT_EQ(w.reading().numero_pallet, QStringLiteral("000000000001"));
     EXPECT_EQ(value(QStringLiteral("select count(distinct numero) from norda.clausula_in where chave = 0")).toInt(),
               2);
 }
 
-TEST_F(PalletReadingTest, barcodes_of_a_length_without_layout_and_boxes_without_a_pallet_change_nothing) {
+TEST_F(PalletReadingTest, a_label_of_no_pallet_leaves_none_being_filled_and_a_box_then_says_so) {
     addBox(30, 10);
+    TF_Pallet& w = open();
+    read(palletLabel(1));
+    read(QStringLiteral("P000000000099"));
+    EXPECT_EQ(lastMessage(), QStringLiteral("Pallet inválido !"));
+    EXPECT_TRUE(w.reading().numero_pallet.isEmpty()) << "the box read next must not go to pallet 1";
+
+    messages.clear();
+    read(barcode(30));  // no pallet being filled: a message, never a database error
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Nenhum pallet em montagem!\nLeia a etiqueta do pallet antes "
+                                                   "das caixas.")});
+    EXPECT_TRUE(palletOf(30).isNull());
+    EXPECT_TRUE(win::shownBoxes().isEmpty());
+}
+
+TEST_F(PalletReadingTest, barcodes_of_a_length_without_layout_or_too_short_for_it_change_nothing) {
+    addBox(30, 10);
+    open();
+    read(palletLabel(1));
     read(QStringLiteral("12345"));
     EXPECT_EQ(lastMessage(), QStringLiteral("Código de Barras não parametrizado!"));
-    // No pallet being filled: the pallet number does not convert.
-    EXPECT_THROW(read(barcode(30)), platform::ConversionError);
-    EXPECT_TRUE(palletOf(30).isNull());
+
+    // A layout whose box number runs past the end of the barcode of its length.
+    exec(QStringLiteral("insert into norda_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, "
+                        "descricao) values (2, 12, 'Curta')"));
+    exec(QStringLiteral("insert into norda_pcp.item_parametro_codigo_barras (id_item_param_codigo_barras, "
+                        "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) "
+                        "values (3, 2, 'NUMERO_CAIXA', 5, 10)"));
+    messages.clear();
+    read(QStringLiteral("123456789012"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Código de Barras não parametrizado!")});
+    EXPECT_EQ(boxesOn(1), 1);
 }
 
 TEST_F(PalletReadingTest, a_refused_add_rolls_back_shows_both_texts_and_prints_no_label) {
     addBox(30, 10);
-    reading_->imprimeEtiquetaCaixaMontagem = true;
+    TF_Pallet& w = open();
+    w.reading().imprimeEtiquetaCaixaMontagem = true;
     read(palletLabel(1));
     exec(QStringLiteral("update norda_pcp.pallet set situacao = 'E' where id_pallet = 1"));  // closed meanwhile
     try {
@@ -203,34 +208,66 @@ TEST_F(PalletReadingTest, a_refused_add_rolls_back_shows_both_texts_and_prints_n
                                               "Etiqueta.\nProcesso Cancelado!"));
     }
     EXPECT_TRUE(palletOf(30).isNull());
-    EXPECT_TRUE(window_->labels.isEmpty());
+    EXPECT_TRUE(labels.isEmpty());
+    EXPECT_FALSE(session().inTransaction());
+}
+
+TEST_F(PalletReadingTest, a_box_another_terminal_takes_after_the_checks_is_refused_by_the_package) {
+    addBox(30, 10);
+    TF_Pallet& w = open();
+    read(palletLabel(1));
+    // The window has found the box free; the other terminal puts it on pallet 5 before the
+    // window's call reaches the package.
+    bool taken = false;
+    w.Q_BuscaPallet.afterOpen = [&](db::Query&) {
+        if (taken)
+            return;
+        taken = true;
+        auto other = openSession();
+        other->execute(QStringLiteral("BEGIN norda_pcp.pkg_pallet.adiciona_caixa_pallet(:p, null, :b); END;"),
+                       {{"p", 5}, {"b", 30}});
+    };
+    try {
+        read(barcode(30));
+        FAIL() << "the box went on two pallets";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("ORA-20102: A caixa ") + numeroCaixa(30) +
+                                           QStringLiteral(" já está no pallet 5.")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("Processo Cancelado!")));
+    }
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(palletOf(30).toInt(), 5);
+    EXPECT_EQ(boxesOn(1), 1);
     EXPECT_FALSE(session().inTransaction());
 }
 
 TEST_F(PalletReadingTest, the_keyboard_wedge_waits_for_a_whole_label_and_starts_over_after_each) {
     addBox(30, 10);
-    reading_->vScannerRecepcao = 0;
+    TF_Pallet& w = open();
+    pallets::PalletReading& reading = w.reading();
+    reading.vScannerRecepcao = 0;
     for (QChar c : palletLabel(1))
-        reading_->keyboardWedge(c);
-    EXPECT_EQ(reading_->numero_pallet, QStringLiteral("000000000001"));
-    EXPECT_TRUE(reading_->bufferTeclado.isEmpty());
+        reading.keyboardWedge(c);
+    EXPECT_EQ(reading.numero_pallet, QStringLiteral("000000000001"));
+    EXPECT_TRUE(reading.bufferTeclado.isEmpty());
 
     const QString code = barcode(30);
     for (int i = 0; i < 39; ++i)
-        reading_->keyboardWedge(code[i]);
+        reading.keyboardWedge(code[i]);
     EXPECT_TRUE(palletOf(30).isNull());
-    EXPECT_FALSE(reading_->keyboardWedge(QLatin1Char('x')));  // not collected
-    reading_->keyboardWedge(code[39]);
+    EXPECT_FALSE(reading.keyboardWedge(QLatin1Char('x')));  // not collected
+    reading.keyboardWedge(code[39]);
     EXPECT_EQ(palletOf(30).toInt(), 1);
-    EXPECT_TRUE(reading_->bufferTeclado.isEmpty());
+    EXPECT_TRUE(reading.bufferTeclado.isEmpty());
 
     exec(QStringLiteral("delete from norda_pcp.item_parametro_codigo_barras"));
     exec(QStringLiteral("delete from norda_pcp.parametro_codigo_barras"));
     for (QChar c : code)
-        reading_->keyboardWedge(c);
+        reading.keyboardWedge(c);
     EXPECT_EQ(lastMessage(), QStringLiteral("Código de Barras não parametrizado!"));
-    EXPECT_TRUE(reading_->bufferTeclado.isEmpty());
+    EXPECT_TRUE(reading.bufferTeclado.isEmpty());
 
-    reading_->vScannerRecepcao = 1;
-    EXPECT_FALSE(reading_->keyboardWedge(QLatin1Char('1')));
+    reading.vScannerRecepcao = 1;
+    EXPECT_FALSE(reading.keyboardWedge(QLatin1Char('1')));
 }

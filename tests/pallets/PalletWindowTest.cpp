@@ -6,11 +6,13 @@
 #include "pallets/U_PalletMontar.h"
 #include "platform/ComPort.h"
 #include "support/PtyScanner.h"
+#include "ui/Exceptions.h"
 #include "ui/U_ImpressaoEtiquetasMensagem.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,40 +24,11 @@
 #include <QToolButton>
 
 using pallets::TF_Pallet;
-using testsupport::PalletFixture;
+using testsupport::PalletWindowFixture;
 namespace win = testsupport::win;
 
-class PalletWindowTest : public PalletFixture {
+class PalletWindowTest : public PalletWindowFixture {
 protected:
-    void SetUp() override {
-        PalletFixture::SetUp();
-        // The port settings file lives in the user's temporary folder: one of the test's own.
-        qputenv("TMPDIR", QFile::encodeName(tmp_.path()));
-        qputenv("ClientName", "BALANCA01");
-    }
-    void TearDown() override {
-        window_.reset();
-        qunsetenv("TMPDIR");
-        qunsetenv("ClientName");
-        PalletFixture::TearDown();
-    }
-    TF_Pallet& open() {
-        window_ = std::make_unique<TF_Pallet>();
-        pallets::setF_Pallet(window_.get());
-        win::show(*window_);
-        return *window_;
-    }
-    // The text of each message the window shows from now on.
-    void recordMessages(int count) {
-        for (int i = 0; i < count; ++i)
-            win::onNextModal([this](QDialog&) {
-                auto* m = ui::F_ImpressaoEtiquetasMensagem();
-                messages_ << m->Panel1->text();
-                timerRunning_ << window_->Timer2->isActive();
-                if (m->SpeedButton1->isVisible())
-                    m->SpeedButton1->click();  // a question is left for the operator
-            });
-    }
     void useSerialReader(const QString& device) {
         exec(QStringLiteral("insert into norda_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao, "
                             "tipo_leitor, porta_leitor, bits_segundos_leitor, bits_dados_leitor, bits_parada_leitor, "
@@ -63,10 +36,12 @@ protected:
                             "values (1, 1, 'BALANCA01', 'S', :p, 9600, 8, 1, 'Nenhum', 'Nenhum', :fim)"),
              {{"p", device}, {"fim", QStringLiteral("\r\n")}});
     }
-    QTemporaryDir tmp_;
-    std::unique_ptr<TF_Pallet> window_;
-    QStringList messages_;
-    QList<bool> timerRunning_;
+    int auditLines(const QString& prefix) {
+        int count = 0;
+        for (const QString& line : window().MemoAuditoria->toPlainText().split(u'\n'))
+            count += line.startsWith(prefix) ? 1 : 0;
+        return count;
+    }
 };
 
 TEST_F(PalletWindowTest, opens_with_an_empty_list_and_the_buttons_of_the_parameters) {
@@ -125,11 +100,10 @@ TEST_F(PalletWindowTest, the_barcode_edit_reads_each_label_once_and_the_list_and
 
 TEST_F(PalletWindowTest, messages_close_by_themselves_but_questions_wait_for_the_operator) {
     TF_Pallet& w = open();
-    recordMessages(2);
     EXPECT_EQ(w.mensagem(QStringLiteral("Pallet inválido !")), 1);
-    EXPECT_EQ(w.mensagem(QStringLiteral("Deseja?"), true), 7);  // left open by the test: "&Não"
-    EXPECT_EQ(messages_, (QStringList{"Pallet inválido !", "Deseja?"}));
-    EXPECT_EQ(timerRunning_, (QList<bool>{true, false}));
+    EXPECT_EQ(w.mensagem(QStringLiteral("Deseja?"), true), 7);  // "&Não"
+    EXPECT_EQ(messages, (QStringList{"Pallet inválido !", "Deseja?"}));
+    EXPECT_EQ(timerRunning, (QList<bool>{true, false}));
     EXPECT_FALSE(w.Timer2->isActive());
 }
 
@@ -137,10 +111,9 @@ TEST_F(PalletWindowTest, a_serial_reader_without_a_port_asks_for_the_set_up_with
     exec(QStringLiteral("insert into norda_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao, "
                         "tipo_leitor) values (1, 1, 'BALANCA01', 'S')"));
     TF_Pallet& w = open();
-    recordMessages(1);
     win::press(Qt::Key_F1);
-    EXPECT_EQ(messages_, QStringList{"É necessário configurar a porta do Leitor\nnos \"Parâmetros de Produção\"!"});
-    EXPECT_EQ(timerRunning_, QList<bool>{false});
+    EXPECT_EQ(messages, QStringList{"É necessário configurar a porta do Leitor\nnos \"Parâmetros de Produção\"!"});
+    EXPECT_EQ(timerRunning, QList<bool>{false});
     EXPECT_FALSE(w.ComPortLeitor->isOpen());
 }
 
@@ -234,4 +207,145 @@ TEST_F(PalletWindowTest, renders_for_a_look_when_asked) {
     w.ComDataPacketLeitorPacket(barcode(30));
     QDir().mkpath(folder);
     EXPECT_TRUE(w.grab().save(QDir(folder).filePath(QStringLiteral("TF_Pallet.png"))));
+}
+
+TEST_F(PalletWindowTest, each_key_acts_once_with_the_focus_in_the_barcode_edit_or_the_grid) {
+    exec(QStringLiteral("update norda_ven.parametros set scanner_recepcao = 0"));  // the keyboard wedge
+    addBox(30, 10);
+    TF_Pallet& w = open();
+    win::press(Qt::Key_F1);
+    ASSERT_EQ(win::focused(), w.EdtCodBar);
+    win::type(palletLabel(1));
+    EXPECT_EQ(w.reading().numero_pallet, QStringLiteral("000000000001"));
+    EXPECT_TRUE(w.reading().bufferTeclado.isEmpty());
+    win::type(barcode(30));
+    // The scanner's Enter: the wedge has taken the labels, so the edit has nothing to read again.
+    win::press(Qt::Key_Return);
+    EXPECT_EQ(palletOf(30).toInt(), 1);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(win::shownBoxes().isEmpty());
+    EXPECT_EQ(auditLines(QStringLiteral("KeyP:")), 53);
+    EXPECT_EQ(auditLines(QStringLiteral("LerDispos:")), 1);
+    EXPECT_EQ(auditLines(QStringLiteral("EditExit")), 1);
+
+    win::press(Qt::Key_F1);
+    w.DBGrid1->setFocus();
+    w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(0, 0));
+    win::press(Qt::Key_Return);
+    EXPECT_EQ(w.DBGrid1->currentIndex().column(), 1) << "one Enter, one column";
+}
+
+TEST_F(PalletWindowTest, the_barcode_edit_is_read_only_when_the_operator_moves_on) {
+    TF_Pallet& w = open();
+    win::press(Qt::Key_F1);
+    w.ComDataPacketLeitorPacket(palletLabel(1));
+    win::type(w.EdtCodBar, QStringLiteral("P0000"));
+    // F3 opens a message while the edit holds text: that is no reading.
+    win::press(Qt::Key_F3);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Pallet já concluído! ")});
+    EXPECT_EQ(timerRunning, QList<bool>{true});
+    EXPECT_EQ(auditLines(QStringLiteral("EditExit")), 0);
+    EXPECT_EQ(w.EdtCodBar->text(), QStringLiteral("P0000"));
+
+    messages.clear();
+    win::type(w.EdtCodBar, QStringLiteral("00000001"));
+    win::press(Qt::Key_Return);
+    EXPECT_EQ(auditLines(QStringLiteral("EditExit")), 1);
+    EXPECT_EQ(auditLines(QStringLiteral("Ler Etiq:P000000000001")), 2);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(PalletWindowTest, readings_while_the_error_window_is_up_are_lost_and_the_reader_restarts_after) {
+    testsupport::PtyScanner scanner;
+    useSerialReader(scanner.device());
+    addBox(30, 10);
+    addBox(31, 10);
+    TF_Pallet& w = open();
+    win::press(Qt::Key_F1);
+    ASSERT_TRUE(w.ComPortLeitor->isOpen());
+    w.ComDataPacketLeitorPacket(palletLabel(1));
+
+    // The error window, as the module installs it: shown modally while a reading arrives.
+    QDialog errorWindow;
+    ui::setExceptionHandler([&](const std::exception&) { ui::execModal(errorWindow); });
+    win::onNextModal([&](QDialog&) {
+        scanner.sendLine(barcode(30));
+        testsupport::waitFor([&] { return scanner.queued() == 0; }, 2000);
+        testsupport::drainEvents();
+        scanner.sendLine(barcode(31));  // still waiting in the port when the window closes
+        scanner.waitUntilQueued(barcode(31).size() + 2);
+    });
+    ui::handleException(std::runtime_error("ORA-03113: end-of-file on communication channel"));
+    testsupport::drainEvents();
+    EXPECT_TRUE(palletOf(30).isNull()) << "read while the error was up";
+    EXPECT_TRUE(palletOf(31).isNull()) << "left in the port when the error closed";
+
+    scanner.sendLine(barcode(31));
+    EXPECT_TRUE(testsupport::waitFor([&] { return palletOf(31).toInt() == 1; }, 3000))
+        << w.MemoAuditoria->toPlainText().toStdString();
+}
+
+TEST_F(PalletWindowTest, the_shared_message_window_and_the_port_set_up_throw_away_what_arrived_meanwhile) {
+    testsupport::PtyScanner scanner;
+    useSerialReader(scanner.device());
+    addBox(30, 10);
+    TF_Pallet& w = open();
+    win::press(Qt::Key_F1);
+    ASSERT_TRUE(w.ComPortLeitor->isOpen());
+    w.ComDataPacketLeitorPacket(palletLabel(1));
+
+    // Another pallet window's message, through the shared message window.
+    ui::TF_ImpressaoEtiquetasMensagem& m = *ui::F_ImpressaoEtiquetasMensagem();
+    m.montagem_pallet = true;
+    m.mostraSomenteOk();
+    win::onNextModal([&](QDialog&) {
+        scanner.sendLine(barcode(30));
+        scanner.waitUntilQueued(barcode(30).size() + 2);
+        m.SpeedButton1->click();
+    });
+    ui::execModal(m);
+    testsupport::drainEvents();
+    EXPECT_TRUE(palletOf(30).isNull());
+
+    // "C&onfigurar": what arrived before the set-up is thrown away as well.
+    scanner.sendLine(barcode(30));
+    scanner.waitUntilQueued(barcode(30).size() + 2);
+    win::answerNextModal(QDialog::Rejected);
+    w.SpeedButton2->click();
+    testsupport::drainEvents();
+    EXPECT_TRUE(palletOf(30).isNull());
+    ASSERT_TRUE(w.ComPortLeitor->isOpen());
+    scanner.sendLine(barcode(30));
+    EXPECT_TRUE(testsupport::waitFor([&] { return palletOf(30).toInt() == 1; }, 3000));
+}
+
+TEST_F(PalletWindowTest, the_audit_memo_keeps_the_latest_lines_only) {
+    TF_Pallet& w = open();
+    for (int i = 0; i < 400; ++i)
+        w.ComDataPacketLeitorPacket(QStringLiteral("P9%1").arg(i));  // unknown pallets: several lines each
+    const QStringList lines = w.MemoAuditoria->toPlainText().split(u'\n');
+    EXPECT_EQ(lines.size(), 2000);
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("DiscardR"))) << lines.last().toStdString();
+    EXPECT_TRUE(w.MemoAuditoria->toPlainText().contains(QStringLiteral("ComPacket:P9399")));
+    EXPECT_FALSE(w.MemoAuditoria->toPlainText().contains(QStringLiteral("ComPacket:P90\n")));
+}
+
+TEST_F(PalletWindowTest, port_settings_live_in_a_folder_of_the_user_that_no_one_else_can_open) {
+    open();
+    const QFileInfo info(userFolder.path() + QStringLiteral("/VELMARIS"));
+    ASSERT_TRUE(info.isDir());
+    EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                    QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions());
+    window().close();
+
+    // A folder in its place that is not a folder (a link planted by someone else) is refused with
+    // a message; the window still opens with the first port.
+    QDir(userFolder.path()).rename(QStringLiteral("VELMARIS"), QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QFile::link(userFolder.path() + QStringLiteral("/elsewhere"), userFolder.path() + QStringLiteral("/VELMARIS")));
+    TF_Pallet& w = open();
+    const auto boxes = win::shownBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("não é uma pasta"))) << boxes[0].text.toStdString();
+    EXPECT_EQ(w.ComboBox1->currentText(), QStringLiteral("PRN"));
 }
