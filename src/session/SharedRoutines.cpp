@@ -73,7 +73,7 @@ QDateTime DataHoraServidor() {
 }
 
 QVariant BuscaValorCampo(const QString& tabela, const QString& campo, const QString& campoChave,
-                         const QString& condicao, const QVariant& valorChave) {
+                         SqlConstant condicao, const QVariant& valorChave) {
     requireIdentifier(tabela, "tabela");
     requireIdentifier(campo, "campo");
     requireIdentifier(campoChave, "campo chave");
@@ -81,7 +81,7 @@ QVariant BuscaValorCampo(const QString& tabela, const QString& campo, const QStr
     q.addSql(QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM ") + tabela + QStringLiteral(" WHERE ") +
              campoChave + QStringLiteral(" = :1"));
     if (!condicao.isEmpty())
-        q.addSql(QStringLiteral("AND (") + condicao + u')');
+        q.addSql(QStringLiteral("AND (") + condicao.toString() + u')');
     db::Param& key = q.paramByName(QStringLiteral("1"));
     key.setDataType(db::ftString);
     key.setValue(valorChave.isNull() ? QVariant() : db::coerceToType(valorChave, db::ftString, key.name()));

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <cstddef>
 #include <optional>
 
 namespace db {
@@ -29,11 +30,28 @@ std::optional<QImage> RetornaLogotipoEmpresa();
 QString RetornaUsuarioBanco();
 // The database server's date and time.
 QDateTime DataHoraServidor();
+// Statement text that can only come from the code: it is made from a string literal at compile
+// time, so no reading, typed value or file can ever reach it.
+class SqlConstant {
+public:
+    constexpr SqlConstant() = default;
+    template <std::size_t N>
+    consteval SqlConstant(const char (&text)[N]) : text_(text) {}  // NOLINT: implicit by design
+
+    bool isEmpty() const { return !text_ || !*text_; }
+    QString toString() const { return QString::fromUtf8(text_); }
+
+private:
+    const char* text_ = nullptr;
+};
+
 // The value of `campo` in the row of `tabela` whose `campoChave` equals `valorChave` (compared as
 // text), with an optional extra condition; Null when there is no such row. Table and column names
-// must be plain (possibly schema-qualified) identifiers: anything else raises an error.
+// must be plain (possibly schema-qualified) identifiers: anything else raises an error. The
+// condition goes into the statement as it stands, so it is a constant of the code, never input:
+// values belong in `valorChave`.
 QVariant BuscaValorCampo(const QString& tabela, const QString& campo, const QString& campoChave,
-                         const QString& condicao, const QVariant& valorChave);
+                         SqlConstant condicao, const QVariant& valorChave);
 // The next value of a schema-qualified sequence; any failure raises "Sequence <name> não existe!".
 double ProximoSequencial(const QString& sequencia);
 // Key lists of NORDA.CLAUSULA_IN: clear one key, add one value (numbers, dates and texts; other

@@ -135,6 +135,26 @@ TEST(ClockCheck, the_band_is_three_hours_either_way_with_both_bounds_included) {
     EXPECT_TRUE(session::clockWithinBand(server, server.addMSecs(3 * 3600 * 1000 + 999)));
 }
 
+TEST(ClockCheck, milliseconds_never_pull_a_clock_three_hours_and_a_second_off_into_the_band) {
+    const QDateTime server(QDate(2026, 12, 15), QTime(12, 0, 0));
+    const struct {
+        qint64 offsetMs;  // local minus server
+        bool opens;
+    } cases[] = {
+        {-(3 * 3600 + 1) * 1000 + 300, false},  // reads 08:59:59.300: a second past the band
+        {-(3 * 3600 + 1) * 1000 + 999, false},
+        {-3 * 3600 * 1000, true},
+        {(3 * 3600 + 1) * 1000 + 300, false},
+        {3 * 3600 * 1000 + 999, true},  // still 15:00:00 on the clock
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offsetMs);
+        EXPECT_EQ(session::clockWithinBand(server, server.addMSecs(c.offsetMs)), c.opens);
+    }
+    // The server's date read back from its day fraction may fall a hair short of its second.
+    EXPECT_TRUE(session::clockWithinBand(server.addMSecs(-1), server.addSecs(-3 * 3600)));
+}
+
 TEST_F(ModuleTest, non_modal_windows_open_without_a_clock_check_and_the_reference_names_the_newest) {
     syncWithLanguage("1");
     qputenv("ERPDB_CLOCK_OFFSET_SECONDS", "-864000");  // days apart

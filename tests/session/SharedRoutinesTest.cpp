@@ -7,6 +7,7 @@
 #include "support/Errors.h"
 
 #include <QBuffer>
+#include <type_traits>
 #include <QImage>
 
 using testsupport::ErpDbTest;
@@ -83,19 +84,25 @@ TEST_F(SharedRoutinesTest, company_logo_is_an_image_or_nothing) {
 
 TEST_F(SharedRoutinesTest, busca_valor_campo_finds_one_value_or_null) {
     exec(QStringLiteral("insert into norda_fis.empresa (codigo_empresa, razao_social) values (2, 'Filial')"));
-    const auto find = [](const QString& condition, const QVariant& key) {
+    const auto find = [](session::SqlConstant condition, const QVariant& key) {
         return session::BuscaValorCampo(QStringLiteral("NORDA_FIS.EMPRESA"), QStringLiteral("RAZAO_SOCIAL"),
                                         QStringLiteral("CODIGO_EMPRESA"), condition, key);
     };
-    EXPECT_EQ(find(QString(), 2.0).toString(), QStringLiteral("Filial"));
-    EXPECT_TRUE(find(QString(), 99.0).isNull());
-    EXPECT_TRUE(find(QStringLiteral("razao_social like 'X%'"), 2.0).isNull());
-    EXPECT_EQ(find(QStringLiteral("razao_social like 'F%'"), QStringLiteral("2")).toString(), QStringLiteral("Filial"));
+    EXPECT_EQ(find({}, 2.0).toString(), QStringLiteral("Filial"));
+    EXPECT_TRUE(find({}, 99.0).isNull());
+    EXPECT_TRUE(find("razao_social like 'X%'", 2.0).isNull());
+    EXPECT_EQ(find("razao_social like 'F%'", QStringLiteral("2")).toString(), QStringLiteral("Filial"));
     EXPECT_FALSE(databaseErrorOf([] {
                      session::BuscaValorCampo(QStringLiteral("NORDA_FIS.EMPRESA e, dual --"), QStringLiteral("1"),
-                                              QStringLiteral("CODIGO_EMPRESA"), QString(), 1);
+                                              QStringLiteral("CODIGO_EMPRESA"), {}, 1);
                  }).isEmpty());
 }
+
+// The extra condition is pasted into the statement: only a literal of the code may be one, so a
+// text made at run time (a reading, a typed value) does not even compile as a condition.
+static_assert(!std::is_constructible_v<session::SqlConstant, QString>);
+static_assert(!std::is_constructible_v<session::SqlConstant, const char*>);
+static_assert(std::is_constructible_v<session::SqlConstant, const char (&)[4]>);
 
 TEST_F(SharedRoutinesTest, proximo_sequencial_trims_the_name_and_hides_the_cause) {
     exec(QStringLiteral("create sequence norda_pcp.sq_teste start with 5"));
