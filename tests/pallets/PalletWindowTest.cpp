@@ -36,6 +36,15 @@ protected:
                             "values (1, 1, 'BALANCA01', 'S', :p, 9600, 8, 1, 'Nenhum', 'Nenhum', :fim)"),
              {{"p", device}, {"fim", QStringLiteral("\r\n")}});
     }
+    // The window reading from the scanner, with pallet 1 being filled.
+    TF_Pallet& fillingPallet1From(testsupport::PtyScanner& scanner) {
+        useSerialReader(scanner.device());
+        TF_Pallet& w = open();
+        win::press(Qt::Key_F1);
+        EXPECT_TRUE(w.ComPortLeitor->isOpen());
+        w.ComDataPacketLeitorPacket(palletLabel(1));
+        return w;
+    }
     int auditLines(const QString& prefix) {
         int count = 0;
         for (const QString& line : window().MemoAuditoria->toPlainText().split(u'\n'))
@@ -257,13 +266,9 @@ TEST_F(PalletWindowTest, the_barcode_edit_is_read_only_when_the_operator_moves_o
 
 TEST_F(PalletWindowTest, readings_while_the_error_window_is_up_are_lost_and_the_reader_restarts_after) {
     testsupport::PtyScanner scanner;
-    useSerialReader(scanner.device());
     addBox(30, 10);
     addBox(31, 10);
-    TF_Pallet& w = open();
-    win::press(Qt::Key_F1);
-    ASSERT_TRUE(w.ComPortLeitor->isOpen());
-    w.ComDataPacketLeitorPacket(palletLabel(1));
+    TF_Pallet& w = fillingPallet1From(scanner);
 
     // The error window, as the module installs it: shown modally while a reading arrives.
     QDialog errorWindow;
@@ -287,12 +292,8 @@ TEST_F(PalletWindowTest, readings_while_the_error_window_is_up_are_lost_and_the_
 
 TEST_F(PalletWindowTest, the_shared_message_window_and_the_port_set_up_throw_away_what_arrived_meanwhile) {
     testsupport::PtyScanner scanner;
-    useSerialReader(scanner.device());
     addBox(30, 10);
-    TF_Pallet& w = open();
-    win::press(Qt::Key_F1);
-    ASSERT_TRUE(w.ComPortLeitor->isOpen());
-    w.ComDataPacketLeitorPacket(palletLabel(1));
+    TF_Pallet& w = fillingPallet1From(scanner);
 
     // Another pallet window's message, through the shared message window.
     ui::TF_ImpressaoEtiquetasMensagem& m = *ui::F_ImpressaoEtiquetasMensagem();
