@@ -467,21 +467,18 @@ void TF_Pallet::PreparaMensagem() {
         ComPortLeitor->setDiscardNull(true);
 }
 
-void TF_Pallet::ReiniciaLeituraPorta() {
-    audit(ComPortLeitor->discardNull() ? QStringLiteral("DiscardR: True") : QStringLiteral("DiscardR: False"));
-    if (ComPortLeitor->isOpen())
-        ComPortLeitor->clearBuffers(true, true);
-    ComPortLeitor->setDiscardNull(false);
-}
+void TF_Pallet::ReiniciaLeituraPorta() { reiniciaLeitor(true); }
 
 void TF_Pallet::restartReader() {
     // After a reading: what arrived while a message was up is thrown away; a reading that simply
     // came right after the previous one waits its turn instead.
-    if (messageSincePrepare_) {
-        ReiniciaLeituraPorta();
-        return;
-    }
+    reiniciaLeitor(messageSincePrepare_);
+}
+
+void TF_Pallet::reiniciaLeitor(bool descartaLeituras) {
     audit(ComPortLeitor->discardNull() ? QStringLiteral("DiscardR: True") : QStringLiteral("DiscardR: False"));
+    if (descartaLeituras && ComPortLeitor->isOpen())
+        ComPortLeitor->clearBuffers(true, true);
     ComPortLeitor->setDiscardNull(false);
 }
 

@@ -96,6 +96,8 @@ private:
     void EdtCodBarExit();
     void Timer2Timer();
     void packetArrived(const QString& packet);
+    // Accepts null characters again; `descartaLeituras` also empties the port's buffers.
+    void reiniciaLeitor(bool descartaLeituras);
     void errorShown();
     void errorClosed();
 
