@@ -87,8 +87,16 @@ void Database::open() {
         beforeConnect(*this);
     own_ = openConnection(driverName, params_);
     handle_ = own_.get();
-    if (afterConnect)
+    if (!afterConnect)
+        return;
+    try {
         afterConnect(*this);
+    } catch (...) {
+        // A half-prepared session (no role, no company) must never run the next statement: close
+        // it, so that every later use prepares a new one and meets the same error.
+        close();
+        throw;
+    }
 }
 
 void Database::close() {

@@ -50,7 +50,8 @@ public:
     Connection* handle() const { return handle_; }
 
     // Opens a connection of its own from the parameters ("SERVER NAME" = the database location),
-    // then runs afterConnect. Does nothing when connected.
+    // then runs afterConnect. Does nothing when connected. When afterConnect throws, the new
+    // connection is closed again (the database stays unconnected) and the error goes on.
     void open();
     // Closes its queries, then its own connection, or forgets the borrowed one.
     void close();

@@ -27,6 +27,7 @@ public:
     // Makes `codigo_empresa` the session's current company.
     void SetEmpresa(double codigo_empresa);
     // Prepares a connection the component opened itself: role, NLS settings, default company.
+    // Any failure throws; the component then closes that connection and tries anew on next use.
     void Database1AfterConnect(db::Database& database);
 
     // The parameters of a connection of the module's own, before the installation's settings.

@@ -154,3 +154,36 @@ TEST_F(QueryTest, a_database_opens_its_own_connection_with_checked_credentials_a
     EXPECT_EQ(connects, 1);
     EXPECT_EQ(db::parameterValue(own.params(), QStringLiteral("user name")), QStringLiteral("TESTE"));
 }
+
+TEST_F(QueryTest, a_failed_after_connect_closes_the_new_connection_and_the_next_use_tries_again) {
+    erpdb::setUserPassword(path(), QStringLiteral("TESTE"), QStringLiteral("abc123"),
+                           erpdb::HashStrength::Minimal);
+    db::Database own(QStringLiteral("Own_Base"));
+    own.setParams({QStringLiteral("SERVER NAME=") + path(), QStringLiteral("USER NAME=TESTE"),
+                   QStringLiteral("PASSWORD=abc123")});
+    int connects = 0;
+    bool prepared = false;
+    own.afterConnect = [&](db::Database& d) {
+        ++connects;
+        db::Query step(d);
+        step.setSql(QStringLiteral("BEGIN NORDA.PKG_NORDA.SET_EMPRESA(:empresa); END;"));
+        step.paramByName(QStringLiteral("empresa")).setAsFloat(prepared ? 1 : 99);
+        step.execSQL();
+    };
+    db::Query q(own);
+    q.setSql(QStringLiteral("select norda.pkg_norda.get_empresa e from dual"));
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const QString error = databaseErrorOf([&] { q.open(); });
+        EXPECT_TRUE(error.contains(QLatin1String("Empresa 99"))) << error.toStdString();
+        EXPECT_FALSE(own.connected());
+        EXPECT_EQ(own.handle(), nullptr);
+        EXPECT_EQ(connects, attempt);
+    }
+
+    prepared = true;
+    q.open();
+    EXPECT_EQ(q.field(0).asInteger(), 1);
+    EXPECT_TRUE(own.connected());
+    EXPECT_EQ(connects, 3);
+}

@@ -84,7 +84,13 @@ TEST_F(DataModuleTest, a_wrong_role_password_stops_the_preparation_with_the_data
     const QString error = databaseErrorOf([&] { q.open(); });
     EXPECT_TRUE(error.startsWith(QLatin1String("ORA-01979"))) << error.toStdString();
     EXPECT_FALSE(error.contains(QLatin1String("Errada")));
-    EXPECT_TRUE(dm.Database1.connected());
+    EXPECT_FALSE(dm.Database1.connected());
+
+    // The next use prepares a new connection and meets the same refusal, never a session
+    // without the role and the company.
+    q.setSql(QStringLiteral("select norda.pkg_norda.get_empresa e from dual"));
+    EXPECT_EQ(databaseErrorOf([&] { q.open(); }), error);
+    EXPECT_FALSE(dm.Database1.connected());
 }
 
 TEST_F(DataModuleTest, settings_files_with_passwords_must_be_private_and_are_never_quoted) {
@@ -115,6 +121,9 @@ TEST_F(DataModuleTest, a_role_password_that_would_break_the_statement_is_refused
     q.setSql(QStringLiteral("select 1 from dual"));
     const QString error = databaseErrorOf([&] { q.open(); });
     EXPECT_TRUE(error.contains(QStringLiteral("não permitidos"))) << error.toStdString();
+    EXPECT_FALSE(dm.Database1.connected());
+    q.setSql(QStringLiteral("select norda.pkg_norda.get_empresa e from dual"));
+    EXPECT_EQ(databaseErrorOf([&] { q.open(); }), error);
 }
 
 TEST(GridTexts, translations_come_from_the_second_language_of_the_file) {
