@@ -28,6 +28,12 @@ CREATE TABLE ERPDB_COMMENT (KIND VARCHAR2(10) NOT NULL, OBJECT_NAME VARCHAR2(200
 [[noreturn]] void fail(const QString& message) { throw db::DatabaseError(message); }
 
 void createDataFile(const QString& path) {
+    // The plant's data is for the database's owner only, whatever the umask. The file exists with
+    // that mode before SQLite opens it, and SQLite gives its -wal and -shm files the same mode.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+        fail(QStringLiteral("Cannot create the database %1: %2").arg(path, file.errorString()));
+    file.close();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {

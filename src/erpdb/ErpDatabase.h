@@ -9,8 +9,8 @@
 
 namespace erpdb {
 
-// Creates an empty ERP database with the whole schema (and its catalog) at `path`.
-// Throws DatabaseError when the file exists or cannot be made.
+// Creates an empty ERP database with the whole schema (and its catalog) at `path`, readable and
+// writable by its owner only (0600). Throws DatabaseError when the file exists or cannot be made.
 void createDatabase(const QString& path);
 // Copies a database that no session is writing (and its catalog) to a new path.
 void copyDatabase(const QString& from, const QString& to);

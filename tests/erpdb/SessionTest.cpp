@@ -1,5 +1,5 @@
 // Sessions of the stand-in seen through the data layer: Oracle behaviour of values and errors,
-// sequences, session-private key lists, credentials and roles.
+// sequences, session-private key lists, credentials and roles, and who may read the database files.
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "erpdb/Catalog.h"
@@ -9,6 +9,10 @@
 #include "platform/DayNumber.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using testsupport::ErpDbTest;
 using testsupport::databaseErrorOf;
@@ -217,4 +221,39 @@ TEST_F(SessionTest, nulls_sort_as_oracle_sorts_them) {
     };
     EXPECT_EQ(order("desc"), (QStringList{"null", "2", "1"}));
     EXPECT_EQ(order("asc"), (QStringList{"1", "2", "null"}));
+}
+
+namespace {
+// The permission bits of a file; -1 when it does not exist.
+int fileMode(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+}  // namespace
+
+TEST(DatabaseFiles, a_new_database_and_its_journal_files_are_private_whatever_the_umask) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("novo.db"));
+    struct Umask {
+        mode_t saved = ::umask(022);  // the usual umask: files readable by every local user
+        ~Umask() { ::umask(saved); }
+    } umask;
+    erpdb::createDatabase(path);
+    {
+        auto s = erpdb::Session::openTrusted(path);  // WAL files exist while a session is open
+        s->execute(QStringLiteral("insert into norda_fis.empresa (codigo_empresa, razao_social) values (1, 'E')"));
+        for (const char* suffix : {"", "-wal", "-shm", "-catalog"}) {
+            SCOPED_TRACE(suffix);
+            EXPECT_EQ(fileMode(path + QLatin1String(suffix)), 0600);
+        }
+    }
+
+    // A mode the administrator chose for an existing database is left as it is.
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    {
+        auto s = erpdb::Session::openTrusted(path);
+        s->execute(QStringLiteral("insert into norda_fis.empresa (codigo_empresa, razao_social) values (2, 'F')"));
+        EXPECT_EQ(fileMode(path), 0640);
+        EXPECT_EQ(fileMode(path + QStringLiteral("-wal")), 0640);
+    }
 }
