@@ -9,6 +9,7 @@
 #include "erpdb/SqliteStatement.h"
 #include "platform/DayNumber.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace erpdb {
@@ -40,6 +41,7 @@ struct BlockStatement::Step {
     QString text;
     QString variable;
     int targetParam = -1;
+    bool forUpdate = false;  // SELECT ... INTO ... FOR UPDATE: locks what it reads
     std::unique_ptr<SubStatement> sql;
     std::vector<int> into;
     const Procedure* procedure = nullptr;
@@ -337,10 +339,10 @@ private:
                 ++depth;
             else if (isSymbol(m, u")"))
                 --depth;
-            else if (depth == 0 && upper(m) == u"INTO") {
+            else if (depth == 0 && upper(m) == u"INTO" && into < 0)
                 into = m;
-                break;
-            }
+            else if (depth == 0 && upper(m) == u"FOR" && upper(m + 1) == u"UPDATE")
+                step.forUpdate = true;
         }
         if (into < 0)
             fail(QStringLiteral("an INTO clause is expected in this SELECT statement"));
@@ -369,12 +371,40 @@ private:
 
 db::DatabaseError asDatabaseError(const OraError& e) { return db::DatabaseError(e.message(), e.code()); }
 
+bool mayWrite(const BlockStatement::Body& body);
+
+// Whether a step may write the database, so that its block needs the write lock. COMMIT and
+// ROLLBACK write nothing of their own.
+bool mayWrite(const BlockStatement::Step& step) {
+    using Kind = BlockStatement::Step::Kind;
+    switch (step.kind) {
+    case Kind::Sql:
+        return true;
+    case Kind::SelectInto:
+        return step.forUpdate;
+    case Kind::Call:
+        return step.procedure->effect != ProcedureEffect::SessionOnly;
+    case Kind::Block:
+        return mayWrite(*step.block);
+    default:
+        return false;
+    }
+}
+
+bool mayWrite(const BlockStatement::Body& body) {
+    const auto any = [](const std::vector<BlockStatement::Step>& steps) {
+        return std::any_of(steps.begin(), steps.end(), [](const auto& s) { return mayWrite(s); });
+    };
+    return any(body.steps) || any(body.handler);
+}
+
 }  // namespace
 
 // Runs one execution of a parsed block.
 class BlockStatement::Runner {
 public:
-    Runner(Session& session, std::vector<db::BoundValue>& params) : session_(session), params_(params) {}
+    Runner(Session& session, std::vector<db::BoundValue>& params, bool writes)
+        : session_(session), params_(params), writes_(writes) {}
 
     void run(const Body& root) {
         ownTransaction_ = !session_.inTransaction();
@@ -390,10 +420,11 @@ public:
 
 private:
     // The block's unit of work: its own transaction when the caller has none, else a savepoint
-    // inside the caller's transaction.
+    // inside the caller's transaction. Only a block that may write takes the write lock at once;
+    // one that only reads and sets session values must not wait for another terminal's writer.
     void startUnit() {
         if (ownTransaction_)
-            session_.execRaw(QStringLiteral("BEGIN IMMEDIATE"));
+            session_.execRaw(writes_ ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN DEFERRED"));
         else
             session_.execRaw(QStringLiteral("SAVEPOINT ERPDB_BLOCK"));
     }
@@ -470,8 +501,10 @@ private:
     }
 
     void restartAfterTransactionEnd() {
-        // Oracle goes on in a new transaction; the rest of the block stays atomic.
-        session_.execRaw(QStringLiteral("BEGIN IMMEDIATE"));
+        // Oracle goes on in a new transaction; the rest of the block stays atomic. A caller's
+        // transaction was a writing one, and stays so.
+        const bool write = writes_ || !ownTransaction_;
+        session_.execRaw(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN DEFERRED"));
         if (!ownTransaction_)
             session_.execRaw(QStringLiteral("SAVEPOINT ERPDB_BLOCK"));
     }
@@ -569,6 +602,7 @@ private:
 
     Session& session_;
     std::vector<db::BoundValue>& params_;
+    const bool writes_;
     bool ownTransaction_ = false;
     std::exception_ptr current_;
 };
@@ -577,6 +611,7 @@ BlockStatement::BlockStatement(Session& session, const QString& source)
     : session_(session), source_(source), names_(db::sql::parameterNames(source)) {
     try {
         body_ = Parser(session_, source_, names_).parse();
+        writes_ = mayWrite(*body_);
     } catch (const OraError& e) {
         throw db::DatabaseError(e.message(), e.code(), source_);
     }
@@ -590,7 +625,7 @@ qint64 BlockStatement::execute(std::vector<db::BoundValue>& params, db::ResultSe
     if (params.size() != static_cast<size_t>(names_.size()))
         throw db::DatabaseError(QStringLiteral("ORA-01008: not all variables bound"), 1008, source_);
     try {
-        Runner(session_, params).run(*body_);
+        Runner(session_, params, writes_).run(*body_);
     } catch (const OraError& e) {
         throw db::DatabaseError(e.message(), e.code(), source_);
     }

@@ -3,7 +3,8 @@
 // INTO bind variables, package variable assignments, COMMIT/ROLLBACK, RAISE_APPLICATION_ERROR,
 // nested blocks and EXCEPTION WHEN OTHERS handlers that may RAISE. A block is atomic as a
 // statement: when it fails, what it did since its last COMMIT is undone and an open transaction
-// of the caller stays open for the caller to decide.
+// of the caller stays open for the caller to decide. A block takes the database's write lock only
+// when one of its steps may write (DML, a writing package procedure, SELECT ... FOR UPDATE).
 
 #include "db/Statement.h"
 
@@ -32,6 +33,7 @@ private:
     QString source_;
     QStringList names_;
     std::unique_ptr<Body> body_;
+    bool writes_ = true;
 };
 
 }  // namespace erpdb

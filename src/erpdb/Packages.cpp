@@ -16,8 +16,9 @@ const PackageRegistry& PackageRegistry::instance() {
     return registry;
 }
 
-void PackageRegistry::addProcedure(const QString& name, int minArgs, int maxArgs, ProcedureBody body) {
-    procedures_.insert(name.toUpper(), Procedure{name.toUpper(), minArgs, maxArgs, std::move(body)});
+void PackageRegistry::addProcedure(const QString& name, int minArgs, int maxArgs, ProcedureBody body,
+                                   ProcedureEffect effect) {
+    procedures_.insert(name.toUpper(), Procedure{name.toUpper(), minArgs, maxArgs, std::move(body), effect});
 }
 
 void PackageRegistry::addFunction(const QString& name, int minArgs, int maxArgs, FunctionBody body) {

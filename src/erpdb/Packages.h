@@ -19,11 +19,20 @@ class Session;
 using ProcedureBody = std::function<void(Session&, std::vector<QVariant>& args)>;
 using FunctionBody = std::function<QVariant(Session&, const std::vector<QVariant>& args)>;
 
+// Whether a procedure may write the database. A block takes the database's write lock only when
+// one of its steps may write, so that a terminal in a long transaction never keeps the others from
+// logging in; a procedure not declared otherwise counts as writing.
+enum class ProcedureEffect {
+    WritesDatabase,
+    SessionOnly,  // reads the database at most; changes only the session (company, NLS, variables)
+};
+
 struct Procedure {
     QString name;
     int minArgs = 0;
     int maxArgs = 0;
     ProcedureBody body;
+    ProcedureEffect effect = ProcedureEffect::WritesDatabase;
 };
 
 struct Function {
@@ -38,7 +47,8 @@ public:
     // The registry with every package of the stand-in, filled on first use.
     static const PackageRegistry& instance();
 
-    void addProcedure(const QString& name, int minArgs, int maxArgs, ProcedureBody body);
+    void addProcedure(const QString& name, int minArgs, int maxArgs, ProcedureBody body,
+                      ProcedureEffect effect = ProcedureEffect::WritesDatabase);
     void addFunction(const QString& name, int minArgs, int maxArgs, FunctionBody body);
 
     const Procedure* procedure(const QString& upperName) const;

@@ -1,10 +1,15 @@
 // Anonymous blocks: package calls, DML, COMMIT inside the block, exception handlers, output
-// variables, and that a failed block never commits behind its caller's back.
+// variables, that a failed block never commits behind its caller's back, and that only blocks
+// that write wait for another terminal's transaction.
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "support/ErpDbFixture.h"
+#include "support/Errors.h"
 
+#include <sqlite3.h>
+
+using testsupport::databaseErrorOf;
 using testsupport::ErpDbTest;
 
 namespace {
@@ -141,4 +146,69 @@ TEST_F(BlockTest, registers_the_use_of_an_export_layout) {
     q.paramByName(QStringLiteral("ID_LAYOUT_EXP")).setAsFloat(5);
     q.execSQL();
     EXPECT_FALSE(value(QStringLiteral("select data_utilizacao from norda_ven.layout_exp")).isNull());
+}
+
+TEST_F(BlockTest, only_blocks_that_write_wait_for_another_terminals_transaction) {
+    exec(QStringLiteral("insert into norda_ven.layout_exp (id_layout_exp, ativo) values (5, 1)"));
+    session().begin();  // terminal 1 holds the write lock in a long transaction
+    exec(insertCompany(2).chopped(1));
+
+    auto other = erpdb::Session::openTrusted(path());  // terminal 2 logs in meanwhile
+    // Waiting for the lock fails within a moment instead of after the 30 s of a real session.
+    sqlite3_busy_timeout(other->handle(), 50);
+    const QString login[] = {
+        QStringLiteral("BEGIN NORDA.SET_NLS_PARAMETERS; END;"),
+        QStringLiteral("BEGIN NORDA.PKG_NORDA.SET_EMPRESA(:empresa); END;"),
+        QStringLiteral("begin select razao_social into :nome from norda_fis.empresa where codigo_empresa = "
+                       ":empresa; norda_pcp.pkg_x.v_nome := :nome; end;"),
+    };
+    for (const QString& block : login) {
+        SCOPED_TRACE(block.toStdString());
+        const QString error = databaseErrorOf([&] {
+            other->execute(block, {{QStringLiteral("empresa"), 1.0}, {QStringLiteral("nome"), QString()}});
+        });
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_FALSE(other->inTransaction());
+    }
+    EXPECT_EQ(other->queryValue(QStringLiteral("select norda.pkg_norda.get_empresa from dual")).toInt(), 1);
+    EXPECT_EQ(other->queryValue(QStringLiteral("select to_char(1.5) from dual")).toString(),
+              QStringLiteral("1,5"));
+    EXPECT_EQ(other->packageVariable(QStringLiteral("NORDA_PCP.PKG_X.V_NOME")).toString(),
+              QStringLiteral("Frigorifico Teste"));
+    EXPECT_EQ(other->queryValue(QStringLiteral("select count(*) from norda_fis.empresa")).toInt(), 1);
+    // The host's session rows are session-private too.
+    const QString sessionRow = databaseErrorOf([&] {
+        other->execute(
+            QStringLiteral("insert into norda.norda_session (name, n_value) values ('*BDE*X', 1)"));
+    });
+    EXPECT_TRUE(sessionRow.isEmpty()) << sessionRow.toStdString();
+
+    const QString writers[] = {
+        QStringLiteral("begin ") + insertCompany(3) + QStringLiteral(" end;"),
+        QStringLiteral("begin norda_ven.pkg_layout_exp.setar_data_utilizacao(5); end;"),
+        QStringLiteral(
+            "begin norda.pkg_norda.set_empresa(1); begin delete from norda_fis.empresa where 1 = 0; "
+            "end; end;"),
+        QStringLiteral(
+            "begin select ativo into :a from norda_ven.layout_exp where id_layout_exp = 5 for update; "
+            "end;"),
+    };
+    for (const QString& block : writers) {
+        SCOPED_TRACE(block.toStdString());
+        const QString error = databaseErrorOf([&] {
+            other->execute(block, {{QStringLiteral("a"), QVariant()}});
+        });
+        EXPECT_TRUE(error.startsWith(QLatin1String("ORA-00054"))) << error.toStdString();
+        EXPECT_FALSE(other->inTransaction());
+    }
+    session().rollback();
+
+    // Inside terminal 2's own transaction a session block joins it and leaves it open.
+    other->begin();
+    other->execute(insertCompany(4).chopped(1));
+    other->execute(QStringLiteral("BEGIN NORDA.PKG_NORDA.SET_EMPRESA(:empresa); END;"), {{"empresa", 4.0}});
+    EXPECT_TRUE(other->inTransaction());
+    EXPECT_EQ(other->queryValue(QStringLiteral("select norda.pkg_norda.get_empresa from dual")).toInt(), 4);
+    other->rollback();
+    EXPECT_EQ(companies(), 1);
 }

@@ -23,18 +23,19 @@ const char* const kColumns[] = {"CODIGO_EMPRESA", "DATA", "CHAVE", "ESPECIE", "D
 void registerPkgInconsistenciaContabil(PackageRegistry& registry) {
     // (p_codigo_empresa, p_data, p_chave, p_especie, p_documento, p_descricao_erro): keeps one
     // refused posting in the session.
-    registry.addProcedure(QStringLiteral("NORDA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA"), 6,
-                          6, [](Session& session, std::vector<QVariant>& args) {
-                              if (argIsNull(args, 5))
-                                  throw OraError(
-                                      20000, QStringLiteral("Descrição da inconsistência não informada."));
-                              QVariantMap row;
-                              for (size_t i = 0; i < std::size(kColumns); ++i)
-                                  row.insert(QString::fromLatin1(kColumns[i]), args[i]);
-                              QVariantList pending = session.packageVariable(kPendentes).toList();
-                              pending.push_back(row);
-                              session.setPackageVariable(kPendentes, pending);
-                          });
+    registry.addProcedure(
+        QStringLiteral("NORDA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA"), 6, 6,
+        [](Session& session, std::vector<QVariant>& args) {
+            if (argIsNull(args, 5))
+                throw OraError(20000, QStringLiteral("Descrição da inconsistência não informada."));
+            QVariantMap row;
+            for (size_t i = 0; i < std::size(kColumns); ++i)
+                row.insert(QString::fromLatin1(kColumns[i]), args[i]);
+            QVariantList pending = session.packageVariable(kPendentes).toList();
+            pending.push_back(row);
+            session.setPackageVariable(kPendentes, pending);
+        },
+        ProcedureEffect::SessionOnly);
 
     // Writes every refusal the session holds; they stay held until ZERA_INCONSISTENCIA.
     registry.addProcedure(
@@ -58,7 +59,8 @@ void registerPkgInconsistenciaContabil(PackageRegistry& registry) {
 
     registry.addProcedure(
         QStringLiteral("NORDA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA"), 0, 0,
-        [](Session& session, std::vector<QVariant>&) { session.setPackageVariable(kPendentes, QVariant()); });
+        [](Session& session, std::vector<QVariant>&) { session.setPackageVariable(kPendentes, QVariant()); },
+        ProcedureEffect::SessionOnly);
 }
 
 }  // namespace erpdb

@@ -1,5 +1,6 @@
 // NORDA.PKG_NORDA (the session's company context) and NORDA.SET_NLS_PARAMETERS (the plant's
-// number and date conventions for a session).
+// number and date conventions for a session). Both keep their state in the session object, never
+// in a table, so that logging in needs no write lock while another terminal holds it.
 #include "erpdb/OraError.h"
 #include "erpdb/Packages.h"
 #include "erpdb/Session.h"
@@ -15,7 +16,8 @@ void registerPkgNorda(PackageRegistry& registry) {
                          });
 
     registry.addProcedure(
-        QStringLiteral("NORDA.PKG_NORDA.SET_EMPRESA"), 1, 1, [](Session& session, std::vector<QVariant>& args) {
+        QStringLiteral("NORDA.PKG_NORDA.SET_EMPRESA"), 1, 1,
+        [](Session& session, std::vector<QVariant>& args) {
             if (argIsNull(args, 0))
                 throw OraError(20000, QStringLiteral("Empresa não informada."));
             const double code = argNumber(args, 0, "p_empresa");
@@ -25,16 +27,19 @@ void registerPkgNorda(PackageRegistry& registry) {
             if (found.toDouble() < 1)
                 throw OraError(20000, QStringLiteral("Empresa %1 não cadastrada.").arg(code));
             session.company = code;
-        });
+        },
+        ProcedureEffect::SessionOnly);
 
-    registry.addProcedure(QStringLiteral("NORDA.SET_NLS_PARAMETERS"), 0, 0,
-                          [](Session& session, std::vector<QVariant>&) {
-                              NlsSettings& nls = session.nls();
-                              nls.decimalChar = QLatin1Char(',');
-                              nls.groupChar = QLatin1Char('.');
-                              nls.dateFormat = QStringLiteral("DD/MM/YYYY HH24:MI:SS");
-                              nls.dateLanguage = QStringLiteral("BRAZILIAN PORTUGUESE");
-                          });
+    registry.addProcedure(
+        QStringLiteral("NORDA.SET_NLS_PARAMETERS"), 0, 0,
+        [](Session& session, std::vector<QVariant>&) {
+            NlsSettings& nls = session.nls();
+            nls.decimalChar = QLatin1Char(',');
+            nls.groupChar = QLatin1Char('.');
+            nls.dateFormat = QStringLiteral("DD/MM/YYYY HH24:MI:SS");
+            nls.dateLanguage = QStringLiteral("BRAZILIAN PORTUGUESE");
+        },
+        ProcedureEffect::SessionOnly);
 }
 
 }  // namespace erpdb
