@@ -58,6 +58,19 @@ SqliteStatement::SqliteStatement(Session& session, Translation translation, QStr
 
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
 
+bool SqliteStatement::translatedAsDate(int column) const {
+    const std::vector<bool>& dates = translation_.dateColumns;
+    const int star = translation_.starColumn;
+    int item = column;
+    if (star >= 0 && column >= star) {
+        const int starWidth = columnCount_ - (static_cast<int>(dates.size()) - 1);
+        if (column < star + starWidth)
+            return false;  // a table's own column: its declaration tells
+        item = column - starWidth + 1;
+    }
+    return item < static_cast<int>(dates.size()) && dates[static_cast<size_t>(item)];
+}
+
 void SqliteStatement::describeColumns() {
     columnCount_ = sqlite3_column_count(stmt_);
     columns_.clear();
@@ -65,8 +78,7 @@ void SqliteStatement::describeColumns() {
         db::Column column;
         column.name = oracleNames(QString::fromUtf8(sqlite3_column_name(stmt_, c)));
         column.type = typeFromDeclaration(sqlite3_column_decltype(stmt_, c));
-        if (column.type == db::ftUnknown && static_cast<size_t>(c) < translation_.dateColumns.size() &&
-            translation_.dateColumns[static_cast<size_t>(c)])
+        if (column.type == db::ftUnknown && translatedAsDate(c))
             column.type = db::ftDateTime;
         columns_.push_back(std::move(column));
     }

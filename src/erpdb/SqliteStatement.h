@@ -25,6 +25,8 @@ public:
 
 private:
     void describeColumns();
+    // Whether the translation found result column `column` to be a date.
+    bool translatedAsDate(int column) const;
 
     Session& session_;
     Translation translation_;

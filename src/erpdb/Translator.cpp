@@ -2,6 +2,7 @@
 #include "erpdb/Translator.h"
 
 #include "db/SqlLexer.h"
+#include "erpdb/DateTyping.h"
 #include "erpdb/OraError.h"
 
 namespace erpdb {
@@ -67,8 +68,6 @@ public:
             break;
         }
         rewrite(t);
-        if (t.kind == StatementKind::Select)
-            t.dateColumns = selectDateColumns();
         return t;
     }
 
@@ -341,6 +340,15 @@ private:
 
         const ConcatChains chains = concatChains(endSig);
         const QHash<int, QString> nullsSuffixes = nullOrdering(endSig);
+        // Dates that Oracle reads as text where they stand get the session's date format.
+        DateTyping dates;
+        if (t.kind != StatementKind::Ddl) {
+            const std::vector<int> significant(sig_.begin(), sig_.begin() + endSig);
+            dates = typeDates(s_, toks_, significant, t.kind, ctx_);
+        }
+        QHash<int, int> dateTextEnds;  // token index -> number of date texts that end there
+        for (const int last : std::as_const(dates.textUses))
+            ++dateTextEnds[last];
         QString out;
         out.reserve(sql_.size() + 32);
         for (int i = 0; i < cutoff;) {
@@ -348,6 +356,8 @@ private:
                 out += QStringLiteral("FROM ");
             for (int n = chains.opens.value(i); n > 0; --n)
                 out += QStringLiteral("ORA_CONCAT(");
+            for (int n = static_cast<int>(dates.textUses.count(i)); n > 0; --n)
+                out += QStringLiteral("TO_CHAR(ORA_DATE(");
             const int from = i;
             const Token& tk = tok(i);
             switch (tk.kind) {
@@ -412,15 +422,17 @@ private:
             }
             }
             for (int covered = from; covered < i; ++covered) {
+                for (int n = dateTextEnds.value(covered); n > 0; --n)
+                    out += QStringLiteral("))");
                 for (int n = chains.closes.value(covered); n > 0; --n)
                     out += u')';
                 out += nullsSuffixes.value(covered);
             }
         }
         t.sql = out;
+        t.dateColumns = std::move(dates.resultDates);
+        t.starColumn = dates.starItem;
     }
-
-    // ---- date columns of a select list -------------------------------------------------
 
     int matchingClose(int k) const {
         int depth = 0;
@@ -431,121 +443,6 @@ private:
                 return m;
         }
         return sigCount();
-    }
-
-    bool isDateExpr(int a, int b) const {
-        std::vector<std::pair<int, int>> operands;
-        std::vector<bool> minus;
-        int depth = 0;
-        int start = a;
-        for (int k = a; k < b; ++k) {
-            if (sigIs(k, u"("))
-                ++depth;
-            else if (sigIs(k, u")"))
-                --depth;
-            else if (depth == 0 && k > start && (sigIs(k, u"+") || sigIs(k, u"-"))) {
-                operands.emplace_back(start, k);
-                minus.push_back(sigIs(k, u"-"));
-                start = k + 1;
-            }
-        }
-        operands.emplace_back(start, b);
-        if (!isDateAtom(operands[0].first, operands[0].second))
-            return false;
-        for (size_t i = 1; i < operands.size(); ++i)  // date - date is a number of days
-            if (minus[i - 1] && isDateAtom(operands[i].first, operands[i].second))
-                return false;
-        return true;
-    }
-
-    bool isDateAtom(int a, int b) const {
-        if (a >= b)
-            return false;
-        if (sigIs(a, u"("))
-            return isDateExpr(a + 1, std::min(matchingClose(a), b));
-        if (tok(sig_[static_cast<size_t>(a)]).kind != TokenKind::Identifier)
-            return false;
-        int k = a;
-        QString last = upperSig(k);
-        const QString first = last;
-        while (sigIs(k + 1, u".") && k + 2 < b && tok(sig_[static_cast<size_t>(k + 2)]).kind == TokenKind::Identifier) {
-            k += 2;
-            last = upperSig(k);
-        }
-        if (k == a && sigIs(a + 1, u"(")) {
-            static const QSet<QString> dateFunctions{QStringLiteral("TO_DATE"), QStringLiteral("ADD_MONTHS"),
-                                                     QStringLiteral("LAST_DAY")};
-            static const QSet<QString> passThrough{
-                QStringLiteral("TRUNC"), QStringLiteral("ROUND"), QStringLiteral("NVL"), QStringLiteral("COALESCE"),
-                QStringLiteral("GREATEST"), QStringLiteral("LEAST"), QStringLiteral("MAX"), QStringLiteral("MIN")};
-            if (dateFunctions.contains(first))
-                return true;
-            if (!passThrough.contains(first))
-                return false;
-            const int close = matchingClose(a + 1);
-            int depth = 0;
-            int argEnd = close;
-            for (int m = a + 2; m < close; ++m) {
-                if (sigIs(m, u"("))
-                    ++depth;
-                else if (sigIs(m, u")"))
-                    --depth;
-                else if (depth == 0 && sigIs(m, u",")) {
-                    argEnd = m;
-                    break;
-                }
-            }
-            return isDateExpr(a + 2, argEnd);
-        }
-        if (k == a && first == u"SYSDATE")
-            return true;
-        return ctx_.dateColumnNames && ctx_.dateColumnNames->contains(last);
-    }
-
-    std::vector<bool> selectDateColumns() const {
-        std::vector<bool> result;
-        int p = 0;
-        while (p < sigCount() && upperSig(p) != u"SELECT")
-            ++p;
-        if (p >= sigCount())
-            return result;
-        ++p;
-        if (upperSig(p) == u"DISTINCT" || upperSig(p) == u"ALL" || upperSig(p) == u"UNIQUE")
-            ++p;
-        std::vector<std::pair<int, int>> items;
-        int depth = 0;
-        int start = p;
-        int k = p;
-        for (; k < sigCount(); ++k) {
-            if (sigIs(k, u"(")) {
-                ++depth;
-            } else if (sigIs(k, u")")) {
-                if (--depth < 0)
-                    break;
-            } else if (depth == 0 && sigIs(k, u",")) {
-                items.emplace_back(start, k);
-                start = k + 1;
-            } else if (depth == 0 && tok(sig_[static_cast<size_t>(k)]).kind == TokenKind::Identifier &&
-                       upperSig(k) == u"FROM") {
-                break;
-            }
-        }
-        items.emplace_back(start, k);
-        for (auto [a, b] : items) {
-            if (b - a >= 2) {
-                const TokenKind lastKind = tok(sig_[static_cast<size_t>(b - 1)]).kind;
-                const int prev = sig_[static_cast<size_t>(b - 2)];
-                const TokenKind prevKind = tok(prev).kind;
-                if (lastKind == TokenKind::Identifier || lastKind == TokenKind::QuotedIdentifier) {
-                    if (prevKind == TokenKind::Identifier && upper(prev) == u"AS")
-                        b -= 2;
-                    else if (prevKind != TokenKind::Symbol || text(prev) == u")")
-                        b -= 1;
-                }
-            }
-            result.push_back(isDateExpr(a, b));
-        }
-        return result;
     }
 
     // ---- statements the driver runs itself ----------------------------------------------

@@ -35,8 +35,11 @@ struct Translation {
     QStringList parameters;  // distinct upper-case names; parameters[i] is ?(i+1)
     QStringList args;        // parsed operands of the statements the driver runs itself
     // For a select: which items of the select list yield dates when SQLite cannot tell
-    // (expressions rather than plain columns).
+    // (expressions, columns of sub-selects).
     std::vector<bool> dateColumns;
+    // The index in dateColumns of a `*` whose columns only SQLite knows (a table's): it stands for
+    // as many result columns as the statement has beyond the other items. -1: none.
+    int starColumn = -1;
 };
 
 struct TranslatorContext {

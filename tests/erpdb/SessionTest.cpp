@@ -224,6 +224,135 @@ TEST_F(SessionTest, nulls_sort_as_oracle_sorts_them) {
 }
 
 namespace {
+QDateTime at(int day, int month, int year, int hour = 0, int minute = 0) {
+    return QDateTime(QDate(year, month, day), QTime(hour, minute));
+}
+}  // namespace
+
+// Dates are day numbers in the file: only the statement tells that a value of a sub-select, a
+// function or an expression is a date.
+class DateTypeTest : public ErpDbTest {
+protected:
+    void SetUp() override {
+        ErpDbTest::SetUp();
+        const QString insert = QStringLiteral(
+            "insert into norda_pcp.pallet (id_pallet, situacao, tipo, origem, data_abertura, "
+            "data_encerramento) values (:id, :situacao, 'N', 'P', :abertura, :encerramento)");
+        exec(insert, {{"id", 1},
+                      {"situacao", "A"},
+                      {"abertura", at(15, 12, 2026, 10, 30)},
+                      {"encerramento", at(17, 12, 2026, 8)}});
+        exec(insert,
+             {{"id", 2}, {"situacao", "E"}, {"abertura", at(14, 12, 2026, 6)}, {"encerramento", QVariant()}});
+    }
+};
+
+TEST_F(DateTypeTest, dates_keep_their_type_through_sub_selects_functions_and_arithmetic) {
+    const struct {
+        const char* sql;
+        const char* field;
+        db::FieldType type;
+        QVariant value;
+    } cases[] = {
+        {"select d from (select data_abertura d from norda_pcp.pallet where id_pallet = 1)", "D",
+         db::ftDateTime, at(15, 12, 2026, 10, 30)},
+        {"select d from (select trunc(data_abertura) d from norda_pcp.pallet where id_pallet = 1)", "D",
+         db::ftDateTime, at(15, 12, 2026)},
+        {"select * from (select trunc(p.data_abertura) dia, p.id_pallet from norda_pcp.pallet p) "
+         "where id_pallet = 1",
+         "DIA", db::ftDateTime, at(15, 12, 2026)},
+        {"select v.d from (select data_abertura + 1 d from norda_pcp.pallet where id_pallet = 1) v", "D",
+         db::ftDateTime, at(16, 12, 2026, 10, 30)},
+        {"select 1 + data_abertura d from norda_pcp.pallet where id_pallet = 1", "D", db::ftDateTime,
+         at(16, 12, 2026, 10, 30)},
+        {"select x.* from (select nvl(data_encerramento, data_abertura) d from norda_pcp.pallet "
+         "where id_pallet = 2) x",
+         "D", db::ftDateTime, at(14, 12, 2026, 6)},
+        {"select \"Maior\" from (select max(data_abertura) \"Maior\" from norda_pcp.pallet)", "Maior",
+         db::ftDateTime, at(15, 12, 2026, 10, 30)},
+        {"select decode(situacao, 'A', data_abertura, data_encerramento) d from norda_pcp.pallet "
+         "where id_pallet = 1",
+         "D", db::ftDateTime, at(15, 12, 2026, 10, 30)},
+        {"select case when id_pallet = 1 then data_encerramento end d from norda_pcp.pallet "
+         "where id_pallet = 1",
+         "D", db::ftDateTime, at(17, 12, 2026, 8)},
+        {"select * from (select to_date('20/12/2026', 'DD/MM/YYYY') - 1 d from dual)", "D", db::ftDateTime,
+         at(19, 12, 2026)},
+        {"select d from (select add_months(data_abertura, 1) d from norda_pcp.pallet where id_pallet = 1)",
+         "D", db::ftDateTime, at(15, 1, 2027, 10, 30)},
+        {"select (select min(data_abertura) from norda_pcp.pallet) d from dual", "D", db::ftDateTime,
+         at(14, 12, 2026, 6)},
+        {"select * from (select trunc(data_abertura) d from norda_pcp.pallet where id_pallet = 1 "
+         "union all select data_encerramento from norda_pcp.pallet where id_pallet = 2)",
+         "D", db::ftDateTime, at(15, 12, 2026)},
+        {"with v as (select greatest(data_abertura, data_encerramento) d from norda_pcp.pallet "
+         "where id_pallet = 1) select d from v",
+         "D", db::ftDateTime, at(17, 12, 2026, 8)},
+        {"select p.*, trunc(p.data_abertura) dia from norda_pcp.pallet p where id_pallet = 1", "DIA",
+         db::ftDateTime, at(15, 12, 2026)},
+        {"select * from (select p.*, least(data_encerramento, data_abertura + 5) fim from norda_pcp.pallet p "
+         "where id_pallet = 1)",
+         "FIM", db::ftDateTime, at(17, 12, 2026, 8)},
+        // A difference of dates is a number of days, and text stays text.
+        {"select d from (select data_encerramento - data_abertura d from norda_pcp.pallet "
+         "where id_pallet = 1)",
+         "D", db::ftFloat, 45.5 / 24},
+        {"select * from (select p.*, trunc(data_encerramento) - trunc(data_abertura) dias "
+         "from norda_pcp.pallet p where id_pallet = 1)",
+         "DIAS", db::ftFloat, 2.0},
+        {"select * from (select to_char(data_abertura, 'DD') dia from norda_pcp.pallet where id_pallet = 1)",
+         "DIA", db::ftString, QStringLiteral("15")},
+        {"select * from (select id_pallet, data_abertura - data_abertura + 7 n from norda_pcp.pallet "
+         "where id_pallet = 1)",
+         "N", db::ftFloat, 7.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        db::Query q(database());
+        q.setSql(QString::fromUtf8(c.sql));
+        q.open();
+        const db::Field f = q.fieldByName(QString::fromUtf8(c.field));
+        EXPECT_EQ(f.dataType(), c.type);
+        if (c.type == db::ftFloat)
+            EXPECT_NEAR(f.asFloat(), c.value.toDouble(), 1e-9);
+        else
+            EXPECT_EQ(f.value(), c.value);
+    }
+}
+
+TEST_F(DateTypeTest, the_lookup_dialogs_statement_shows_and_finds_dates_as_the_session_writes_them) {
+    // The lines as the lookup dialog wraps a statement and adds a search condition.
+    const QStringList base{
+        QStringLiteral("SELECT * FROM ("),
+        QStringLiteral(
+            "SELECT ID_PALLET \"Pallet\", DATA_ABERTURA \"Abertura\", TRUNC(DATA_ABERTURA) \"Dia\" "
+            "FROM NORDA_PCP.PALLET"),
+        QStringLiteral(")"), QStringLiteral("/* Clausula WHERE */")};
+    const struct {
+        const char* condition;
+        const char* value;
+        int pallet;
+    } searches[] = {
+        {"WHERE Upper(\"Abertura\") LIKE :VALOR_PESQUISA", "%15/12/2026%", 1},
+        {"WHERE Lower(\"Abertura\") LIKE :VALOR_PESQUISA", "%06:00%", 2},
+        {"WHERE \"Dia\" LIKE :VALOR_PESQUISA", "14/12/2026%", 2},
+        {"WHERE Upper(\"Dia\") LIKE :VALOR_PESQUISA", "%15/12/2026 00:00:00", 1},
+    };
+    for (const auto& s : searches) {
+        SCOPED_TRACE(s.condition);
+        db::Query q(database());
+        q.setSql(base + QStringList{QString::fromUtf8(s.condition), QStringLiteral("/* Clausula ORDER BY */"),
+                                    QStringLiteral("ORDER BY \"Pallet\"")});
+        q.paramByName(QStringLiteral("VALOR_PESQUISA")).setAsString(QString::fromUtf8(s.value));
+        q.open();
+        ASSERT_EQ(q.recordCount(), 1);
+        EXPECT_EQ(q.fieldByName(QStringLiteral("Pallet")).asInteger(), s.pallet);
+        EXPECT_EQ(q.fieldByName(QStringLiteral("Abertura")).dataType(), db::ftDateTime);
+        EXPECT_EQ(q.fieldByName(QStringLiteral("Dia")).dataType(), db::ftDateTime);
+    }
+}
+
+namespace {
 // The permission bits of a file; -1 when it does not exist.
 int fileMode(const QString& path) {
     struct stat st {};

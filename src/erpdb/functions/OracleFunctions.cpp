@@ -1,5 +1,6 @@
 // Registration of the stand-in's Oracle SQL functions, and the general ones: the NULL handlers
-// (NVL, NVL2, COALESCE, DECODE), LEAST/GREATEST and the conversions TO_CHAR, TO_DATE, TO_NUMBER.
+// (NVL, NVL2, COALESCE, DECODE), LEAST/GREATEST and the conversions TO_CHAR, TO_DATE, TO_NUMBER and
+// ORA_DATE.
 #include "erpdb/functions/OracleFunctions.h"
 
 #include "erpdb/OraError.h"
@@ -120,6 +121,15 @@ void toDate(Call& c) {
     c.resultDate(parseDate(c.text(0), model, nls));
 }
 
+// A day number that lost its date mark on the way through a column, marked again: the translator
+// wraps the dates that Oracle would read as text, so that they read in the session's date format.
+void markDate(Call& c) {
+    if (c.isNumber(0))
+        c.resultDate(c.number(0));
+    else
+        c.resultArgument(0);
+}
+
 void toNumber(Call& c) {
     if (c.isNumber(0)) {
         c.resultNumber(c.number(0));
@@ -142,6 +152,7 @@ constexpr FunctionEntry kGeneral[] = {
     {"TO_CHAR", 1, 3, &callback<toChar>, kPlain},
     {"TO_DATE", 1, 3, &callback<toDate>, kPassesDates},
     {"TO_NUMBER", 1, 3, &callback<toNumber>, kPlain},
+    {"ORA_DATE", 1, 1, &callback<markDate>, kPassesDates},
 };
 
 void wrongArgumentCount(sqlite3_context* context, int, sqlite3_value**) {
