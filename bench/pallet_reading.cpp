@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
                           .toInt();
 
     // ---- the same statements, bare ----------------------------------------------------------------
-    Bare layoutRows(*session, window.Q_ParametoCodigoBarras.sqlText());
+    Bare layoutRows(*session, window.barcodeLayouts().Q_ParametoCodigoBarras.sqlText());
     Bare company(*session, QStringLiteral("select NORDA.PKG_NORDA.Get_Empresa EMPRESA from dual"));
     Bare factory(*session, QStringLiteral("SELECT IMPRIME_EMPRESA FROM NORDA_PCP.PARAMETRO_NUMERO_ETIQUETA "
                                           "WHERE CODIGO_EMPRESA = :1"));

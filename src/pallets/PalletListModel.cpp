@@ -40,8 +40,8 @@ void PalletListModel::refresh() {
     endResetModel();
 }
 
-void PalletListModel::setPalletBeingFilled(const QString& numeroPallet) {
-    numeroPallet_ = numeroPallet;
+void PalletListModel::setPalletBeingFilled(std::optional<double> pallet) {
+    pallet_ = pallet;
     if (rowCount() > 0)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1), {Qt::ForegroundRole});
 }
@@ -59,7 +59,7 @@ int PalletListModel::rowCount(const QModelIndex& parent) const {
 int PalletListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
 
 QVariant PalletListModel::textColor(int row, bool selected) const {
-    if (numeroPallet_.isEmpty() || numeroPallet_ == u"0")
+    if (!pallet_ || *pallet_ == 0)
         return {};
     if (selected && gridFocused_)
         return QColor(Qt::white);

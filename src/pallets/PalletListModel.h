@@ -6,6 +6,8 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include <optional>
+
 namespace db {
 class Query;
 }
@@ -19,8 +21,9 @@ public:
 
     // Call after the query was reopened.
     void refresh();
-    // The pallet being filled ("" or "0" when none): the row colours apply only while one is.
-    void setPalletBeingFilled(const QString& numeroPallet);
+    // The pallet being filled (none, or 0, when no pallet is): the row colours apply only while
+    // one is.
+    void setPalletBeingFilled(std::optional<double> pallet);
     // Whether the grid has the focus (a selected row is then drawn in white).
     void setGridFocused(bool focused);
 
@@ -35,7 +38,7 @@ public:
 
 private:
     db::Query& query_;
-    QString numeroPallet_;
+    std::optional<double> pallet_;
     bool gridFocused_ = false;
 };
 

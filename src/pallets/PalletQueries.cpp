@@ -4,7 +4,17 @@
 
 namespace pallets {
 
-PalletQueries::PalletQueries() {
+PalletQueries::PalletQueries(const QString& database)
+    : Q_Pallet(database),
+      Q_Totais(database),
+      Q_Parametros(database),
+      Q_Layout(database),
+      Q_ParametroLeitor(database),
+      Q_Grf(database),
+      Q_BuscaPallet(database),
+      Q_LoteEntrada(database),
+      Q_ValidaOrigemLinha(database),
+      Q_Similar(database) {
     Q_Pallet.setSql(QStringList{
         QStringLiteral("SELECT /*PRG# 6312*/ P.ID_PALLET,"),
         QStringLiteral("       DECODE(P.TIPO, 'M', 'Misto',"),
@@ -94,17 +104,6 @@ PalletQueries::PalletQueries() {
         QStringLiteral("  FROM NORDA_PCP.PALLET P"),
         QStringLiteral("  LEFT JOIN NORDA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO"),
         QStringLiteral(" WHERE P.ID_PALLET = :id_pallet"),
-    });
-
-    Q_ParametoCodigoBarras.setSql(QStringList{
-        QStringLiteral("SELECT /*PRG# 6312*/ P.ID_PARAMETRO_CODIGO_BARRAS, P.CAMPO_CHAVE, I.COLUNA_RELACIONADA,"),
-        QStringLiteral("       I.POSICAO, I.QTD_DIGITOS"),
-        QStringLiteral("  FROM NORDA_PCP.PARAMETRO_CODIGO_BARRAS P"),
-        QStringLiteral("  JOIN NORDA_PCP.ITEM_PARAMETRO_CODIGO_BARRAS I"),
-        QStringLiteral("    ON I.ID_PARAMETRO_CODIGO_BARRAS = P.ID_PARAMETRO_CODIGO_BARRAS"),
-        QStringLiteral(" WHERE P.CAMPO_CHAVE = :campo_chave"),
-        QStringLiteral("   AND (I.COLUNA_RELACIONADA = :coluna_relacionada OR :coluna_relacionada IS NULL)"),
-        QStringLiteral(" ORDER BY I.POSICAO"),
     });
 
     Q_LoteEntrada.setSql(QStringList{

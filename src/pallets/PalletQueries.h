@@ -9,7 +9,7 @@
 namespace pallets {
 
 struct PalletQueries {
-    PalletQueries();
+    explicit PalletQueries(const QString& database = QStringLiteral("Data_Base"));
 
     // The pallets worked on in this session (key list 0), the pallet being filled first.
     // Parameter ID_PALLET_MONTANDO.
@@ -26,8 +26,6 @@ struct PalletQueries {
     db::Query Q_Grf;
     // One pallet as the reading checks need it. Parameter id_pallet.
     db::Query Q_BuscaPallet;
-    // The barcode layout items of a length. Parameters campo_chave, coluna_relacionada.
-    db::Query Q_ParametoCodigoBarras;
     // A box by its number. Parameter numero_caixa.
     db::Query Q_LoteEntrada;
     // Active boxes of a pallet from a line of another origin. Parameters id_pallet, origem.

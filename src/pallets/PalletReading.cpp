@@ -3,6 +3,8 @@
 
 #include "db/Database.h"
 #include "db/DatabaseError.h"
+#include "db/Transaction.h"
+#include "pallets/BarcodeLayouts.h"
 #include "pallets/PalletQueries.h"
 #include "platform/NumberFormat.h"
 #include "session/SharedRoutines.h"
@@ -11,8 +13,6 @@
 
 namespace pallets {
 namespace {
-
-const QString kDataBase = QStringLiteral("Data_Base");
 
 bool startsWithP(const QString& text) { return text.left(1).toUpper() == u"P"; }
 
@@ -38,23 +38,19 @@ private:
 
 }  // namespace
 
-void PalletReading::LocalizaParametros(const QString& coluna, int tamanho) {
-    db::Query& q = q_.Q_ParametoCodigoBarras;
-    q.close();
-    q.paramByName(QStringLiteral("campo_chave")).setAsFloat(tamanho);
-    q.paramByName(QStringLiteral("coluna_relacionada")).setAsString(coluna);
-    q.open();
+QString PalletReading::numero_pallet() const {
+    return pallet ? platform::floatToStr(*pallet) : QString();
 }
 
-void PalletReading::buscaPallet(const QString& numero) {
+void PalletReading::buscaPallet(double idPallet) {
     db::Query& q = q_.Q_BuscaPallet;
     q.close();
-    q.paramByName(QStringLiteral("id_pallet")).setAsFloat(platform::strToFloat(numero));
+    q.paramByName(QStringLiteral("id_pallet")).setAsFloat(idPallet);
     q.open();
 }
 
 void PalletReading::fecharPallet(const QVariant& idPallet) {
-    db::Query block(kDataBase);
+    db::Query block(database_);
     block.setSql(QStringList{QStringLiteral(" begin /*PRG# 6312*/ "),
                              QStringLiteral(" norda_pcp.pkg_pallet.fechar_pallet(:id_pallet); "),
                              QStringLiteral(" commit; "), QStringLiteral(" end; ")});
@@ -68,7 +64,7 @@ void PalletReading::ComDataPacketLeitorPacket(const QString& text) {
     q_.Q_LoteEntrada.close();
     DadosEntrada = text.trimmed();
     host_.audit(QStringLiteral("ComPacket:") + DadosEntrada);
-    LocalizaParametros(QString(), static_cast<int>(DadosEntrada.size()));
+    const bool parametrizado = layouts_.hasLayout(static_cast<int>(DadosEntrada.size()));
     // The reader is given back also when the reading fails, so it never stays suspended.
     struct Restart {
         PalletReadingHost& host;
@@ -79,7 +75,7 @@ void PalletReading::ComDataPacketLeitorPacket(const QString& text) {
         }
     } restart{host_};
     if (!startsWithP(DadosEntrada)) {
-        if (q_.Q_ParametoCodigoBarras.isEmpty()) {
+        if (!parametrizado) {
             host_.message(QStringLiteral("Código de Barras não parametrizado!"));
             return;
         }
@@ -115,24 +111,24 @@ void PalletReading::LePallet() {
     const double id = platform::strToFloat(numero);
     host_.audit(QStringLiteral("No Pallet:") + numero);
 
-    db::Query pallet(kDataBase);
-    pallet.setSql(QStringLiteral("select * from norda_pcp.pallet where id_pallet = :id_pallet"));
-    pallet.paramByName(QStringLiteral("id_pallet")).setAsFloat(id);
-    pallet.open();
-    if (pallet.isEmpty()) {
+    db::Query found(database_);
+    found.setSql(QStringLiteral("select * from norda_pcp.pallet where id_pallet = :id_pallet"));
+    found.paramByName(QStringLiteral("id_pallet")).setAsFloat(id);
+    found.open();
+    if (found.isEmpty()) {
         // A label that names no pallet leaves none being filled: the boxes read next must not go
         // to the pallet filled before it.
-        const bool wasFilling = !numero_pallet.isEmpty();
-        numero_pallet.clear();
+        const bool wasFilling = pallet.has_value();
+        pallet.reset();
         if (wasFilling)
             host_.refreshPallets();
         host_.message(QStringLiteral("Pallet inválido !"));
         return;
     }
-    numero_pallet = numero;
+    pallet = id;
     session::InsereClausulaIn(0, id);
     host_.refreshPallets();
-    buscaPallet(numero_pallet);
+    buscaPallet(id);
     const db::Query& b = q_.Q_BuscaPallet;
     const double minima = b.fieldByName(QStringLiteral("QUANTIDADE_MINIMA")).asFloat();
     const double caixas = b.fieldByName(QStringLiteral("QUANTIDADE_CAIXAS")).asFloat();
@@ -152,21 +148,8 @@ void PalletReading::LeCaixa() {
     host_.audit(QStringLiteral("LerDispos:") + DadosEntrada);
     if (DadosEntrada.isEmpty())
         return;
-    const QString barcode = DadosEntrada.trimmed();
-    const int length = static_cast<int>(DadosEntrada.size());
-
-    LocalizaParametros(QStringLiteral("NUMERO_CAIXA"), length);
-    const int posicao = static_cast<int>(q_.Q_ParametoCodigoBarras.fieldByName(QStringLiteral("POSICAO")).asInteger());
-    int tamanho = static_cast<int>(q_.Q_ParametoCodigoBarras.fieldByName(QStringLiteral("QTD_DIGITOS")).asInteger());
-    LocalizaParametros(QStringLiteral("CODIGO_FABRICA"), length);
-    const QVariant imprimeEmpresa = session::BuscaValorCampo(
-        QStringLiteral("NORDA_PCP.PARAMETRO_NUMERO_ETIQUETA"), QStringLiteral("IMPRIME_EMPRESA"),
-        QStringLiteral("CODIGO_EMPRESA"), {}, session::RetornaEmpresa());
-    if (!imprimeEmpresa.isNull() && imprimeEmpresa.toDouble() == 1)
-        tamanho += static_cast<int>(q_.Q_ParametoCodigoBarras.fieldByName(QStringLiteral("QTD_DIGITOS")).asInteger());
-
-    const QString numero = barcode.mid(std::max(posicao - 1, 0), tamanho);
-    if (numero.size() < tamanho) {
+    const BoxNumberCut cut = layouts_.numeroCaixa(DadosEntrada);
+    if (cut.status == BoxNumberCut::Status::TooShort) {
         // The layout of this length places the box number past the barcode's end.
         host_.message(QStringLiteral("Código de Barras não parametrizado!"));
         return;
@@ -174,7 +157,7 @@ void PalletReading::LeCaixa() {
 
     db::Query& box = q_.Q_LoteEntrada;
     box.close();
-    box.paramByName(QStringLiteral("numero_caixa")).setAsString(numero.trimmed());
+    box.paramByName(QStringLiteral("numero_caixa")).setAsString(cut.numero);
     box.open();
     if (box.isEmpty()) {
         host_.message(QStringLiteral("Etiqueta não localizada!"));
@@ -237,15 +220,15 @@ bool PalletReading::boxChecksPass() {
         return false;
     }
 
-    if (numero_pallet.isEmpty()) {
+    if (!pallet) {
         host_.message(QStringLiteral("Nenhum pallet em montagem!\nLeia a etiqueta do pallet antes das caixas."));
         return false;
     }
-    buscaPallet(numero_pallet);
-    const db::Query& pallet = q_.Q_BuscaPallet;
+    buscaPallet(*pallet);
+    const db::Query& filling = q_.Q_BuscaPallet;
     const QString boxProduct = box.fieldByName(QStringLiteral("COD_PRODUTO")).asString();
-    const QString palletProduct = pallet.fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString();
-    if (pallet.fieldByName(QStringLiteral("TIPO_PALLET")).asString() == u"N" && palletProduct != boxProduct) {
+    const QString palletProduct = filling.fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString();
+    if (filling.fieldByName(QStringLiteral("TIPO_PALLET")).asString() == u"N" && palletProduct != boxProduct) {
         db::Query& similar = q_.Q_Similar;
         similar.close();
         similar.paramByName(QStringLiteral("codigo_produto")).setAsString(boxProduct);
@@ -260,8 +243,8 @@ bool PalletReading::boxChecksPass() {
         }
     }
 
-    if (!pallet.fieldByName(QStringLiteral("ID_ORDEM_VENDA")).isNull()) {
-        const double palletOrder = pallet.fieldByName(QStringLiteral("ID_ORDEM_VENDA")).asFloat();
+    if (!filling.fieldByName(QStringLiteral("ID_ORDEM_VENDA")).isNull()) {
+        const double palletOrder = filling.fieldByName(QStringLiteral("ID_ORDEM_VENDA")).asFloat();
         if (box.fieldByName(QStringLiteral("ID_ORDEM_VENDA")).asFloat() != palletOrder) {
             host_.message(QStringLiteral("Esta caixa não pertence ao contrato (Ordem Venda) nº ") +
                           platform::floatToStr(palletOrder));
@@ -269,9 +252,9 @@ bool PalletReading::boxChecksPass() {
         }
     }
 
-    const double minima = pallet.fieldByName(QStringLiteral("QUANTIDADE_MINIMA")).asFloat();
-    const double caixas = pallet.fieldByName(QStringLiteral("QUANTIDADE_CAIXAS")).asFloat();
-    const double restante = pallet.fieldByName(QStringLiteral("RESTANTE")).asFloat();
+    const double minima = filling.fieldByName(QStringLiteral("QUANTIDADE_MINIMA")).asFloat();
+    const double caixas = filling.fieldByName(QStringLiteral("QUANTIDADE_CAIXAS")).asFloat();
+    const double restante = filling.fieldByName(QStringLiteral("RESTANTE")).asFloat();
     if (minima == caixas && caixas > 0 && restante == 0) {
         host_.closePallet();  // a full pallet is closed instead of taking the box
         return false;
@@ -280,15 +263,16 @@ bool PalletReading::boxChecksPass() {
 }
 
 void PalletReading::addBox() {
-    db::Database* database = db::Database::find(kDataBase);
+    db::Database* database = db::Database::find(database_);
     if (!database)
-        throw db::DatabaseError(QStringLiteral("Database '%1' not found").arg(kDataBase));
+        throw db::DatabaseError(QStringLiteral("Database '%1' not found").arg(database_));
     const QString numero = q_.Q_LoteEntrada.fieldByName(QStringLiteral("NUMERO_CAIXA")).asString();
     std::optional<db::DatabaseError> failure;
     try {
-        if (!database->inTransaction())
-            database->startTransaction();
-        db::Query block(kDataBase);
+        // Whatever leaves this scope early (a database error or any other) rolls the box back
+        // and frees the write lock for the other terminals.
+        db::Transaction transaction(*database);
+        db::Query block(*database);
         block.setSql(QStringList{
             QStringLiteral("BEGIN "),
             QStringLiteral("   norda_pcp.pkg_pallet.adiciona_caixa_pallet(:id_pallet, :id_camara, :id_lote_entrada); "),
@@ -302,15 +286,13 @@ void PalletReading::addBox() {
         bindFloat("id_camara", q_.Q_BuscaPallet.fieldByName(QStringLiteral("ID_CAMARA")).value());
         bindFloat("id_lote_entrada", q_.Q_LoteEntrada.fieldByName(QStringLiteral("ID_LOTE_ENTRADA")).value());
         block.execSQL();
-        host_.playOk();
+        transaction.commit();
     } catch (const db::DatabaseError& e) {
-        if (database->inTransaction())
-            database->rollback();
         failure.emplace(e.message() + QStringLiteral("\nProblemas na inserção da Etiqueta.\nProcesso Cancelado!"),
                         e.code(), e.statement());
     }
-    if (database->inTransaction())
-        database->commit();
+    if (!failure)
+        host_.playOk();
     host_.refreshPallets();
     // A box that was not added gets no label.
     if (imprimeEtiquetaCaixaMontagem && !failure)
@@ -329,12 +311,11 @@ bool PalletReading::keyboardWedge(QChar character) {
     bufferTeclado += character;
     host_.audit(QStringLiteral("KeyP:") + bufferTeclado + QString::number(previous));
     DadosEntrada = bufferTeclado.trimmed();
-    const bool pallet = startsWithP(DadosEntrada);
-    if (!pallet && DadosEntrada.size() == 40) {
+    const bool palletLabel = startsWithP(DadosEntrada);
+    if (!palletLabel && DadosEntrada.size() == 40) {
         // The buffer starts over after the reading, also when it fails.
         ClearOnExit clear(DadosEntrada, bufferTeclado);
-        LocalizaParametros(QString(), 40);
-        if (q_.Q_ParametoCodigoBarras.isEmpty()) {
+        if (!layouts_.hasLayout(40)) {
             host_.message(QStringLiteral("Código de Barras não parametrizado!"));
             return true;
         }
@@ -342,7 +323,7 @@ bool PalletReading::keyboardWedge(QChar character) {
         LeCaixa();
         host_.restartReader();
         host_.updateEncerrar();
-    } else if (pallet && DadosEntrada.size() == 13) {
+    } else if (palletLabel && DadosEntrada.size() == 13) {
         ClearOnExit clear(DadosEntrada, bufferTeclado);
         host_.prepareMessage();
         host_.restartReader();

@@ -7,8 +7,11 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace pallets {
 
+class BarcodeLayouts;
 struct PalletQueries;
 
 // What the reading needs from the pallet window.
@@ -37,11 +40,17 @@ public:
 
 class PalletReading {
 public:
-    PalletReading(PalletQueries& queries, PalletReadingHost& host) : q_(queries), host_(host) {}
+    // Runs its statements on `database` (the window's queries' database).
+    PalletReading(PalletQueries& queries, BarcodeLayouts& layouts, PalletReadingHost& host,
+                  const QString& database = QStringLiteral("Data_Base"))
+        : q_(queries), layouts_(layouts), host_(host), database_(database) {}
 
-    // The barcode being processed and the pallet being filled ("" when none).
+    // The barcode being processed.
     QString DadosEntrada;
-    QString numero_pallet;
+    // The pallet being filled: none, or its number.
+    std::optional<double> pallet;
+    // The pallet being filled as text ("" when none).
+    QString numero_pallet() const;
     // Characters of a keyboard scanner typed into the window.
     QString bufferTeclado;
     // The company's scanner_recepcao: 0 turns the keyboard wedge on.
@@ -60,19 +69,19 @@ public:
     // One character that reached the window's key handler (the keyboard wedge). False when the
     // wedge is off or the character is not collected.
     bool keyboardWedge(QChar character);
-    // Opens Q_ParametoCodigoBarras for a barcode length and a column ("" = every column).
-    void LocalizaParametros(const QString& coluna, int tamanho);
     // Runs the pallet package's closing block for a pallet.
     void fecharPallet(const QVariant& idPallet);
-    // Opens Q_BuscaPallet for a pallet number given as text (a conversion error when it is not one).
-    void buscaPallet(const QString& numero);
+    // Opens Q_BuscaPallet for a pallet.
+    void buscaPallet(double idPallet);
 
 private:
     bool boxChecksPass();
     void addBox();
 
     PalletQueries& q_;
+    BarcodeLayouts& layouts_;
     PalletReadingHost& host_;
+    QString database_;
 };
 
 }  // namespace pallets

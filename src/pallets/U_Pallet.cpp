@@ -80,15 +80,20 @@ TF_Pallet::TF_Pallet(QWidget* parent) : ui::TF_Single_Form5(parent) {
     setObjectName(QStringLiteral("F_Pallet"));
     setWindowTitle(QStringLiteral("Manutenção Pallet"));
     buildControls();
+    reader_ = std::make_unique<ReaderPort>(*ComPortLeitor, *ComDataPacketLeitor,
+                                           [this](const QString& line) { audit(line); });
+    connect(reader_.get(), &ReaderPort::reading, this,
+            [this](const QString& text) { ui::guarded([&] { ComDataPacketLeitorPacket(text); }); });
+    messages_ = std::make_unique<MessageConvention>(*reader_, *Timer2, [this] {
+        return Q_Parametros.active() && !Q_Parametros.isEmpty() &&
+               Q_Parametros.fieldByName(QStringLiteral("mensagem_automatica")).asFloat() == 1;
+    });
+    connect(Timer2, &QTimer::timeout, this, ui::guard([this] { messages_->closeByTimer(); }));
     // The shared message window lives with this window.
     mensagemWindow_ = std::make_unique<ui::TF_ImpressaoEtiquetasMensagem>(this);
     mensagemWindow_->reiniciaLeituraPorta = [this] { ReiniciaLeituraPorta(); };
     ui::setF_ImpressaoEtiquetasMensagem(mensagemWindow_.get());
     Q_Pallet.afterScroll = [this](db::Query&) { listScrolled(); };
-    // An error shown by the error window suspends the reader as a message does. The slots must
-    // not throw: they run while the exception handler reports another error.
-    connect(&ui::ErrorDisplay::instance(), &ui::ErrorDisplay::shown, this, [this] { errorShown(); });
-    connect(&ui::ErrorDisplay::instance(), &ui::ErrorDisplay::closed, this, [this] { errorClosed(); });
 }
 
 TF_Pallet::~TF_Pallet() {
@@ -241,15 +246,12 @@ void TF_Pallet::buildControls() {
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(3000);
     Timer2->setSingleShot(true);
-    connect(Timer2, &QTimer::timeout, this, ui::guard([this] { Timer2Timer(); }));
 
     ComPortLeitor = new platform::ComPort(this);
     ComPortLeitor->setObjectName(QStringLiteral("ComPortLeitor"));
     ComDataPacketLeitor = new platform::ComDataPacket(this);
     ComDataPacketLeitor->setObjectName(QStringLiteral("ComDataPacketLeitor"));
     ComDataPacketLeitor->setComPort(ComPortLeitor);
-    connect(ComDataPacketLeitor, &platform::ComDataPacket::packet, this,
-            [this](const QString& packet) { ui::guarded([&] { packetArrived(packet); }); });
 
     connect(B_Ler, &QPushButton::clicked, this, ui::guard([this] { B_LerClick(); }));
     connect(B_Montar, &QPushButton::clicked, this, ui::guard([this] { B_MontarClick(); }));
@@ -271,6 +273,7 @@ void TF_Pallet::FormShow() {
     ui::TF_Single_Form5::FormShow();
     const double empresa = session::RetornaEmpresa().toDouble();
     CarregaParametrizacaoPeriferico(static_cast<int>(empresa), session::NomeTerminal(), 0, parametroPeriferico);
+    reader_->serial = parametroPeriferico.TipoLeitor == u"S";
     session::LimpaClausulaIn(0);
     AtualizaPallets();
     operacao = QStringLiteral("L");
@@ -335,15 +338,15 @@ void TF_Pallet::leUltimaPortaImpressora() {
 void TF_Pallet::AtualizaPallets() {
     Q_Pallet.close();
     db::Param& filling = Q_Pallet.paramByName(QStringLiteral("ID_PALLET_MONTANDO"));
-    filling.setAsFloat(reading_.numero_pallet.isEmpty() ? 0 : platform::strToFloat(reading_.numero_pallet));
+    filling.setAsFloat(reading_.pallet.value_or(0));
     // Opening lands on the first row and locating moves again: the totals follow the row the
     // list ends on, once.
     repositioning_ = true;
     Q_Pallet.open();
-    listModel_->setPalletBeingFilled(reading_.numero_pallet);
+    listModel_->setPalletBeingFilled(reading_.pallet);
     listModel_->refresh();
-    if (!reading_.numero_pallet.isEmpty())
-        Q_Pallet.locate(QStringLiteral("ID_PALLET"), platform::strToFloat(reading_.numero_pallet));
+    if (reading_.pallet)
+        Q_Pallet.locate(QStringLiteral("ID_PALLET"), *reading_.pallet);
     repositioning_ = false;
     if (Q_Pallet.isEmpty())
         syncGridToList();
@@ -391,39 +394,6 @@ void TF_Pallet::updateEncerrar() {
 
 void TF_Pallet::audit(const QString& line) { MemoAuditoria->appendPlainText(line); }
 
-int TF_Pallet::mensagem(const QString& text, bool pergunta, bool fechaSozinha) {
-    PreparaMensagem();
-    ui::TF_ImpressaoEtiquetasMensagem& window = *mensagemWindow_;
-    window.montagem_pallet = true;
-    window.Label1->setText(QString());
-    window.Panel1->setText(text);
-    if (pergunta)
-        window.mostraSimNao();
-    else
-        window.mostraSomenteOk();
-    window.resultado = 0;
-    const bool automatic = !pergunta && fechaSozinha && Q_Parametros.active() && !Q_Parametros.isEmpty() &&
-                           Q_Parametros.fieldByName(QStringLiteral("mensagem_automatica")).asFloat() == 1;
-    if (automatic)
-        Timer2->start();
-    // Readings taken while a message is up are thrown away, as the operator cannot see them.
-    messageShowing_ = true;
-    messageSincePrepare_ = true;
-    const int result = ui::execModal(window);
-    messageShowing_ = false;
-    // A timer left running would close the next message early.
-    Timer2->stop();
-    if (window.resultado == 0)
-        window.resultado = result == ui::mrOk ? 1 : 7;
-    return window.resultado;
-}
-
-void TF_Pallet::Timer2Timer() {
-    Timer2->stop();
-    if (mensagemWindow_->isVisible())
-        mensagemWindow_->SpeedButton1->click();
-}
-
 void TF_Pallet::SomOk() { platform::SoundPlayer::play(platform::SoundPlayer::Sound::Ok); }
 
 void TF_Pallet::printBoxLabel(const QString&) {
@@ -434,84 +404,20 @@ void TF_Pallet::printBoxLabel(const QString&) {
 
 void TF_Pallet::AbrePortaLeitor() {
     audit(QStringLiteral("Param Perif:") + parametroPeriferico.TipoLeitor);
-    if (parametroPeriferico.TipoLeitor != u"S" || ComPortLeitor->isOpen())
+    if (!reader_->serial || reader_->isOpen())
         return;
-    if (!Q_ParametroLeitor.active() || Q_ParametroLeitor.isEmpty() ||
-        Q_ParametroLeitor.fieldByName(QStringLiteral("porta_leitor")).isNull()) {
-        // The operator must read this one: it never closes by itself.
-        mensagem(QStringLiteral("É necessário configurar a porta do Leitor\nnos \"Parâmetros de Produção\"!"), false,
-                 false);
-        return;
-    }
-    try {
-        const db::Query& p = Q_ParametroLeitor;
-        AplicaConfiguracaoLeitor(*ComPortLeitor, p.fieldByName(QStringLiteral("porta_leitor")).asString(),
-                                 static_cast<int>(p.fieldByName(QStringLiteral("bits_segundos_leitor")).asInteger()),
-                                 static_cast<int>(p.fieldByName(QStringLiteral("bits_dados_leitor")).asInteger()),
-                                 p.fieldByName(QStringLiteral("Bits_Parada_leitor")).asFloat(),
-                                 p.fieldByName(QStringLiteral("Paridade_leitor")).asString(),
-                                 p.fieldByName(QStringLiteral("Controle_Fluxo_leitor")).asString());
-        ComDataPacketLeitor->setStartString(QString());
-        ComDataPacketLeitor->setStopString(QStringLiteral("\r\n"));
-        if (ComPortLeitor->open())
-            ComPortLeitor->clearBuffers(true, true);
-    } catch (const std::exception&) {
-        // The window works on without the serial reader.
-    }
+    if (!reader_->open(Q_ParametroLeitor))
+        messages_->inform(QStringLiteral("É necessário configurar a porta do Leitor\nnos \"Parâmetros de Produção\"!"),
+                          Closing::Waits);
 }
 
-void TF_Pallet::PreparaMensagem() {
-    messageSincePrepare_ = false;
-    audit(ComPortLeitor->discardNull() ? QStringLiteral("DiscardP: True") : QStringLiteral("DiscardP: False"));
-    if (parametroPeriferico.TipoLeitor == u"S")
-        ComPortLeitor->setDiscardNull(true);
-}
-
-void TF_Pallet::ReiniciaLeituraPorta() { reiniciaLeitor(true); }
-
-void TF_Pallet::restartReader() {
-    // After a reading: what arrived while a message was up is thrown away; a reading that simply
-    // came right after the previous one waits its turn instead.
-    reiniciaLeitor(messageSincePrepare_);
-}
-
-void TF_Pallet::reiniciaLeitor(bool descartaLeituras) {
-    audit(ComPortLeitor->discardNull() ? QStringLiteral("DiscardR: True") : QStringLiteral("DiscardR: False"));
-    if (descartaLeituras && ComPortLeitor->isOpen())
-        ComPortLeitor->clearBuffers(true, true);
-    ComPortLeitor->setDiscardNull(false);
-}
-
-void TF_Pallet::errorShown() {
-    errorShowing_ = true;
-    try {
-        PreparaMensagem();
-    } catch (...) {
-        // The reader is suspended by the flag alone.
-    }
-    messageSincePrepare_ = true;
-}
-
-void TF_Pallet::errorClosed() {
-    errorShowing_ = false;
-    try {
-        ReiniciaLeituraPorta();
-    } catch (...) {
-        // As after a message: a port that cannot be reset is left as it is.
-    }
-}
+void TF_Pallet::PreparaMensagem() { reader_->prepareMessage(); }
 
 void TF_Pallet::SpeedButton2Click() {
-    ComPortLeitor->close();
+    reader_->close();
     platform::showComPortSetup(*ComPortLeitor);
     ComPortLeitor->open();
     ReiniciaLeituraPorta();
-}
-
-void TF_Pallet::packetArrived(const QString& packet) {
-    if (messageShowing_ || errorShowing_)
-        return;  // a reading taken while a message is up is lost, as with the port suspended
-    ComDataPacketLeitorPacket(packet);
 }
 
 // ---- keys ------------------------------------------------------------------------------------------
@@ -577,13 +483,20 @@ void TF_Pallet::B_CodBarManualClick() {
 
 // ---- reading modes ---------------------------------------------------------------------------------
 
-void TF_Pallet::setReaderCaptions(QPushButton* button, bool on) {
-    const bool ler = button == B_Ler;
-    button->setText(on ? QStringLiteral("&Suspender") : (ler ? QStringLiteral("&Ler") : QStringLiteral("&Montar")));
-    const QString color = on ? QStringLiteral("red") : QStringLiteral("blue");
-    button->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid gray; }"
-                                         "QPushButton:disabled { color: gray; }")
-                              .arg(color));
+void TF_Pallet::setMode(ReadingMode mode) {
+    mode_ = mode;
+    const auto caption = [](QPushButton* button, bool on, const QString& off) {
+        button->setText(on ? QStringLiteral("&Suspender") : off);
+        button->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid gray; }"
+                                             "QPushButton:disabled { color: gray; }")
+                                  .arg(on ? QStringLiteral("red") : QStringLiteral("blue")));
+    };
+    caption(B_Ler, mode == ReadingMode::Reading, QStringLiteral("&Ler"));
+    caption(B_Montar, mode == ReadingMode::Assembling, QStringLiteral("&Montar"));
+    B_Sair->setText(mode == ReadingMode::Reading ? QStringLiteral("Sair") : QStringLiteral("&Sair"));
+    setMainButtonsEnabled(mode == ReadingMode::Idle,
+                          mode == ReadingMode::Reading ? B_Ler : mode == ReadingMode::Assembling ? B_Montar : nullptr);
+    updateEncerrar();
 }
 
 void TF_Pallet::setMainButtonsEnabled(bool enabled, QPushButton* except) {
@@ -595,136 +508,121 @@ void TF_Pallet::setMainButtonsEnabled(bool enabled, QPushButton* except) {
     }
 }
 
-void TF_Pallet::startReader(bool* cancelled) {
-    *cancelled = false;
-    if (parametroPeriferico.TipoLeitor != u"S") {
+bool TF_Pallet::startReader() {
+    if (!reader_->serial) {
         pnlCodBar->setVisible(true);
         B_CodBarManual->setVisible(false);
         EdtCodBar->clear();
         EdtCodBar->setFocus();
-        return;
+        return true;
     }
-    if (ComPortLeitor->isOpen())
-        ComPortLeitor->close();
+    if (reader_->isOpen())
+        reader_->close();
     try {
         AbrePortaLeitor();
     } catch (const std::exception&) {
-        if (mensagem(QStringLiteral("Não foi possível iniciar o leitor na porta: ") + ComPortLeitor->port() +
-                         QStringLiteral("\nDeseja Continuar?"),
-                     true) != 6) {
-            *cancelled = true;
-            return;
-        }
+        if (messages_->ask(QStringLiteral("Não foi possível iniciar o leitor na porta: ") + reader_->portName() +
+                           QStringLiteral("\nDeseja Continuar?")) != Answer::Yes)
+            return false;
     }
     pnlCodBar->setVisible(false);
     B_CodBarManual->setVisible(true);
+    return true;
 }
 
 void TF_Pallet::B_LerClick() {
     if (!B_Ler->isEnabled())
         return;
     operacao = QStringLiteral("L");
-    if (B_Ler->text() == u"&Ler") {
-        bool cancelled = false;
-        startReader(&cancelled);
-        if (cancelled)
+    if (mode_ != ReadingMode::Reading) {
+        if (!startReader())
             return;
-        setReaderCaptions(B_Ler, true);
-        B_Sair->setText(QStringLiteral("Sair"));
-        setMainButtonsEnabled(false, B_Ler);
-    } else {
-        setReaderCaptions(B_Ler, false);
-        B_Sair->setText(QStringLiteral("&Sair"));
-        if (parametroPeriferico.TipoLeitor != u"S") {
-            // Emptied first: hiding the edit moves the focus on, which would read what it holds.
-            EdtCodBar->clear();
-            pnlCodBar->setVisible(false);
-            B_CodBarManual->setVisible(false);
-        } else {
-            ComPortLeitor->close();
-            pnlCodBar->setVisible(false);
-            B_CodBarManual->setVisible(true);
-        }
-        setMainButtonsEnabled(true, B_Ler);
+        setMode(ReadingMode::Reading);
+        return;
     }
-    updateEncerrar();
+    if (!reader_->serial) {
+        // Emptied first: hiding the edit moves the focus on, which would read what it holds.
+        EdtCodBar->clear();
+        pnlCodBar->setVisible(false);
+        B_CodBarManual->setVisible(false);
+    } else {
+        reader_->close();
+        pnlCodBar->setVisible(false);
+        B_CodBarManual->setVisible(true);
+    }
+    setMode(ReadingMode::Idle);
 }
 
 void TF_Pallet::B_MontarClick() {
     if (!B_Montar->isEnabled())
         return;
     operacao = QStringLiteral("M");
-    if (B_Montar->text() == u"&Montar") {
-        bool cancelled = false;
-        startReader(&cancelled);
-        if (cancelled)
+    if (mode_ != ReadingMode::Assembling) {
+        if (!startReader())
             return;
-        setReaderCaptions(B_Montar, true);
-        setMainButtonsEnabled(false, B_Montar);
-        updateEncerrar();
+        setMode(ReadingMode::Assembling);
         IniciaMontagem();
-    } else {
-        if (ComPortLeitor->isOpen())
-            ComPortLeitor->close();
-        setReaderCaptions(B_Montar, false);
-        setMainButtonsEnabled(true, B_Montar);
-        updateEncerrar();
-        pnlCodBar->setVisible(false);
+        return;
     }
+    if (reader_->isOpen())
+        reader_->close();
+    setMode(ReadingMode::Idle);
+    pnlCodBar->setVisible(false);
 }
 
 void TF_Pallet::IniciaMontagem() {
     auto dialog = std::make_unique<TF_PalletMontar>(this);
     if (ui::execModal(*dialog) != ui::mrOk) {
-        setReaderCaptions(B_Montar, false);
-        setMainButtonsEnabled(true, B_Montar);
-        updateEncerrar();
+        // The reader port is left as it is.
+        setMode(ReadingMode::Idle);
         pnlCodBar->setVisible(false);
         B_CodBarManual->setVisible(true);
-        reading_.numero_pallet.clear();
+        reading_.pallet.reset();
         AtualizaPallets();
         return;
     }
-    const double idPallet = dialog->id_pallet;
-    reading_.numero_pallet = platform::floatToStr(idPallet);
-    session::InsereClausulaIn(0, idPallet);
+    montaPallet(dialog->montagem());
+}
+
+void TF_Pallet::montaPallet(const Montagem& montagem) {
+    reading_.pallet = montagem.idPallet;
+    session::InsereClausulaIn(0, montagem.idPallet);
     AtualizaPallets();
-    reading_.buscaPallet(reading_.numero_pallet);
+    reading_.buscaPallet(montagem.idPallet);
 
     const auto inactive = [this](const QString& number) {
-        mensagem(QStringLiteral("O Layout (") + number + QStringLiteral(") encontra-se inativo! Por favor, verifique!"));
+        messages_->inform(QStringLiteral("O Layout (") + number +
+                          QStringLiteral(") encontra-se inativo! Por favor, verifique!"));
     };
-    if (dialog->cb_Layout_Caixa->isChecked()) {
+    if (montagem.imprimeEtiquetaCaixa) {
         reading_.imprimeEtiquetaCaixaMontagem = true;
-        const QString number = dialog->Edit_LayOut_Caixa->text().trimmed();
-        if (session::LayoutExportacaoAtivo(number.toDouble()) != 1) {
-            inactive(number);
+        if (session::LayoutExportacaoAtivo(montagem.layoutCaixa.toDouble()) != 1) {
+            inactive(montagem.layoutCaixa);
             return;
         }
-        reading_.layoutCaixaMontagem = number.toDouble();
+        reading_.layoutCaixaMontagem = montagem.layoutCaixa.toDouble();
     } else {
         reading_.imprimeEtiquetaCaixaMontagem = false;
         reading_.layoutCaixaMontagem = 0;
     }
-    if (!dialog->cb_Layout_Pallet->isChecked()) {
+    if (!montagem.imprimeEtiquetaPallet) {
         reading_.imprimeEtiquetaPalletMontagem = false;
         reading_.layoutPalletMontagem = 0;
     } else {
         reading_.imprimeEtiquetaPalletMontagem = true;
-        const QString number = dialog->Edit_LayOut_Pallet->text().trimmed();
-        if (number.isEmpty()) {
-            mensagem(QStringLiteral("Atenção! Layout de Pallet Homogêneo não informado \nnos Parâmetros de Produção "
-                                    "na aba \"Etiqueta\"."));
+        if (montagem.layoutPallet.isEmpty()) {
+            messages_->inform(QStringLiteral("Atenção! Layout de Pallet Homogêneo não informado \nnos Parâmetros de "
+                                             "Produção na aba \"Etiqueta\"."));
             return;
         }
-        if (session::LayoutExportacaoAtivo(number.toDouble()) != 1) {
-            inactive(number);
+        if (session::LayoutExportacaoAtivo(montagem.layoutPallet.toDouble()) != 1) {
+            inactive(montagem.layoutPallet);
             return;
         }
-        reading_.layoutPalletMontagem = number.toDouble();
+        reading_.layoutPalletMontagem = montagem.layoutPallet.toDouble();
     }
     if (Q_BuscaPallet.fieldByName(QStringLiteral("SITUACAO")).asString() == u"E")
-        mensagem(QStringLiteral("Pallet encerrado! "));
+        messages_->inform(QStringLiteral("Pallet encerrado! "));
 }
 
 void TF_Pallet::B_EncerrarClick() {
@@ -734,26 +632,41 @@ void TF_Pallet::B_EncerrarClick() {
 }
 
 void TF_Pallet::EncerraPallet() {
-    if (reading_.numero_pallet.isEmpty() && Q_Pallet.active() && !Q_Pallet.isEmpty())
-        reading_.numero_pallet = Q_Pallet.fieldByName(QStringLiteral("ID_PALLET")).asString();
-    reading_.buscaPallet(reading_.numero_pallet);
+    if (!reading_.pallet && Q_Pallet.active() && !Q_Pallet.isEmpty())
+        reading_.pallet = Q_Pallet.fieldByName(QStringLiteral("ID_PALLET")).asFloat();
+    if (!reading_.pallet)
+        return;  // nothing in the list to close
+    reading_.buscaPallet(*reading_.pallet);
     reading_.fecharPallet(Q_BuscaPallet.fieldByName(QStringLiteral("ID_PALLET")).value());
     AtualizaPallets();
-    mensagem(QStringLiteral("Pallet já concluído! "));
-    if (!Q_Parametros.isEmpty() &&
-        Q_Parametros.fieldByName(QStringLiteral("imp_etiqueta_montagem_pallet")).asFloat() == 1) {
-        Timer2->stop();
-        if (mensagem(QStringLiteral("Pallet Encerrado! Deseja Imprimir a Etiqueta?"), true) == 6) {
-            B_Etiqueta->setEnabled(true);
-            B_Etiqueta->click();
-            AtualizaPallets();
-            if (operacao == u"M") {
-                setReaderCaptions(B_Montar, false);
-                IniciaMontagem();
-                setReaderCaptions(B_Montar, true);
-            }
-        }
-    }
+    messages_->inform(QStringLiteral("Pallet já concluído! "));
+    if (Q_Parametros.isEmpty() ||
+        Q_Parametros.fieldByName(QStringLiteral("imp_etiqueta_montagem_pallet")).asFloat() != 1)
+        return;
+    Timer2->stop();
+    if (messages_->ask(QStringLiteral("Pallet Encerrado! Deseja Imprimir a Etiqueta?")) != Answer::Yes)
+        return;
+    B_Etiqueta->setEnabled(true);
+    B_Etiqueta->click();
+    AtualizaPallets();
+    // Assembling: the next pallet's assembly follows at once; cancelling it leaves the mode.
+    if (operacao == u"M")
+        IniciaMontagem();
 }
+
+// ---- the other pallet windows' view --------------------------------------------------------------
+
+QVariant TF_Pallet::currentPallet() const {
+    if (!Q_Pallet.active() || Q_Pallet.isEmpty())
+        return {};
+    return Q_Pallet.fieldByName(QStringLiteral("ID_PALLET")).value();
+}
+
+const db::Query& TF_Pallet::buscaPallet(double idPallet) {
+    reading_.buscaPallet(idPallet);
+    return Q_BuscaPallet;
+}
+
+PalletContext* palletContext() { return F_Pallet(); }
 
 }  // namespace pallets

@@ -6,8 +6,12 @@
 // reference to the current window lets the other pallet windows read its current pallet, its
 // parameters and its message timer.
 
+#include "pallets/BarcodeLayouts.h"
+#include "pallets/MessageConvention.h"
+#include "pallets/PalletContext.h"
 #include "pallets/PalletQueries.h"
 #include "pallets/PalletReading.h"
+#include "pallets/ReaderPort.h"
 #include "peripherals/U_RotinaBalanca.h"
 #include "ui/C_Form5.h"
 
@@ -34,22 +38,34 @@ class TF_ImpressaoEtiquetasMensagem;
 namespace pallets {
 
 class PalletListModel;
+struct Montagem;
 
-class TF_Pallet : public ui::TF_Single_Form5, public PalletQueries, private PalletReadingHost {
+// Whether the window is reading labels into existing pallets, assembling new ones, or neither.
+enum class ReadingMode { Idle, Reading, Assembling };
+
+class TF_Pallet : public ui::TF_Single_Form5,
+                  public PalletQueries,
+                  public PalletContext,
+                  private PalletReadingHost {
     Q_OBJECT
 public:
     explicit TF_Pallet(QWidget* parent = nullptr);
     ~TF_Pallet() override;
 
-    // ---- read by the other pallet windows ------------------------------------------------
+    // ---- read by the other pallet windows (PalletContext) ----------------------------------
+    QVariant currentPallet() const override;
+    const db::Query& parametros() const override { return Q_Parametros; }
+    const db::Query& buscaPallet(double idPallet) override;
+    MessageConvention& messages() override { return *messages_; }
+    BarcodeLayouts& barcodeLayouts() override { return layouts_; }
+    QString database() const override { return QStringLiteral("Data_Base"); }
+
     QTimer* Timer2 = nullptr;
     bool LeitorParametrizado = false;
     TParametrizacaoPeriferico parametroPeriferico;
-    // Opens Q_ParametoCodigoBarras for a column ("" = all) and a barcode length.
-    void LocalizaParametros(const QString& coluna, int tamanho) { reading_.LocalizaParametros(coluna, tamanho); }
     // After a message (of this window or of another one shown through the shared message window)
     // or the port set-up: readings that arrived meanwhile are thrown away.
-    void ReiniciaLeituraPorta();
+    void ReiniciaLeituraPorta() { reader_->restart(); }
 
     // ---- the window's routines -------------------------------------------------------------
     void AbrePortaLeitor();
@@ -61,12 +77,8 @@ public:
     PalletReading& reading() { return reading_; }
     // "L" reading into existing pallets, "M" assembling new ones.
     QString operacao = QStringLiteral("L");
+    ReadingMode mode() const { return mode_; }
     int vScannerRecepcao() const { return reading_.vScannerRecepcao; }
-
-    // Shows a message through the shared message window: "&OK" alone (closed by Timer2 after three
-    // seconds when the company asks for it, unless `fechaSozinha` is false) or a question; returns
-    // its resultado (1, 6 or 7).
-    int mensagem(const QString& text, bool pergunta = false, bool fechaSozinha = true);
 
 protected:
     void FormShow() override;
@@ -80,9 +92,10 @@ private:
     QPushButton* addMainButton(int index, const QString& objectName, const QString& caption);
     void syncGridToList();
     void listScrolled();
-    void setReaderCaptions(QPushButton* button, bool on);
+    void setMode(ReadingMode mode);
     void setMainButtonsEnabled(bool enabled, QPushButton* except);
-    void startReader(bool* cancelled);
+    // Starts the reader for a mode; false when the operator gave up on a reader that failed.
+    bool startReader();
 
     void B_LerClick();
     void B_MontarClick();
@@ -93,20 +106,16 @@ private:
     void B_CodBarManualClick();
     void SpeedButton2Click();
     void IniciaMontagem();
+    // Makes the pallet of a confirmed assembly the one being filled, with its label choices.
+    void montaPallet(const Montagem& montagem);
     void EdtCodBarExit();
-    void Timer2Timer();
-    void packetArrived(const QString& packet);
-    // Accepts null characters again; `descartaLeituras` also empties the port's buffers.
-    void reiniciaLeitor(bool descartaLeituras);
-    void errorShown();
-    void errorClosed();
 
     // PalletReadingHost
     void audit(const QString& line) override;
-    void message(const QString& text) override { mensagem(text); }
-    bool question(const QString& text) override { return mensagem(text, true) == 6; }
+    void message(const QString& text) override { messages_->inform(text); }
+    bool question(const QString& text) override { return messages_->ask(text) == Answer::Yes; }
     void prepareMessage() override { PreparaMensagem(); }
-    void restartReader() override;
+    void restartReader() override { reader_->restartAfterReading(); }
     void playOk() override { SomOk(); }
     void refreshPallets() override { AtualizaPallets(); }
     void refreshTotals(const QVariant& idPallet) override { AtualizaTotais(idPallet); }
@@ -114,14 +123,12 @@ private:
     void closePallet() override { EncerraPallet(); }
     void printBoxLabel(const QString& numeroCaixa) override;
 
-    PalletReading reading_{*this, *this};
+    BarcodeLayouts layouts_;
+    PalletReading reading_{*this, layouts_, *this};
     std::unique_ptr<ui::TF_ImpressaoEtiquetasMensagem> mensagemWindow_;
     PalletListModel* listModel_ = nullptr;
     ui::ExitWatchers exits_;
-    // Set while a message or an error is up: readings that arrive meanwhile are lost.
-    bool messageShowing_ = false;
-    bool errorShowing_ = false;
-    bool messageSincePrepare_ = false;
+    ReadingMode mode_ = ReadingMode::Idle;
     bool syncing_ = false;
     bool repositioning_ = false;
 
@@ -155,6 +162,11 @@ public:
     QComboBox* ComboBox1 = nullptr;
     platform::ComPort* ComPortLeitor = nullptr;
     platform::ComDataPacket* ComDataPacketLeitor = nullptr;
+
+private:
+    // Made after the controls above, which they use.
+    std::unique_ptr<ReaderPort> reader_;
+    std::unique_ptr<MessageConvention> messages_;
 };
 
 // The current pallet maintenance window; null when none exists.

@@ -302,6 +302,11 @@ void TF_PalletMontar::wireHandlers() {
     onExit(Edit_LayOut_Caixa, [this] { layoutExit(Edit_LayOut_Caixa, Label1); });
 }
 
+Montagem TF_PalletMontar::montagem() const {
+    return {id_pallet, cb_Layout_Caixa->isChecked(), Edit_LayOut_Caixa->text().trimmed(),
+            cb_Layout_Pallet->isChecked(), Edit_LayOut_Pallet->text().trimmed()};
+}
+
 // ---- showing ---------------------------------------------------------------------------------
 
 void TF_PalletMontar::FormShow() {

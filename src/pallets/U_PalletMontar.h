@@ -37,6 +37,16 @@ protected:
     void nextCheckState() override;
 };
 
+// What the operator chose in a confirmed assembly dialog, as the pallet window takes it: the new
+// pallet, and the labels to print for it with their layout numbers as typed.
+struct Montagem {
+    double idPallet = 0;
+    bool imprimeEtiquetaCaixa = false;  // a box label at each reading
+    QString layoutCaixa;
+    bool imprimeEtiquetaPallet = false;  // the pallet's label
+    QString layoutPallet;
+};
+
 class TF_PalletMontar : public ui::TFilter5 {
     Q_OBJECT
 public:
@@ -54,6 +64,8 @@ public:
 
     // The number of the pallet created by OK.
     double id_pallet = 0;
+    // The choices of the dialog once it was confirmed.
+    Montagem montagem() const;
     // The label layouts chosen for this pallet; the edits hold the layout numbers as text.
     QCheckBox* cb_Layout_Caixa = nullptr;
     QCheckBox* cb_Layout_Pallet = nullptr;

@@ -89,11 +89,11 @@ TEST_F(PalletReadingTest, a_box_on_another_pallet_asks_to_open_that_pallet) {
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], QStringLiteral("Esta Etiqueta pertence ao Pallet \"5\" que não está em montagem "
                                           "neste momento.\nDeseja abrir o pallet para montagem?"));
-    EXPECT_EQ(w.reading().numero_pallet, QStringLiteral("000000000001"));
+    EXPECT_EQ(w.reading().pallet, 1);
 
     answers = {true};
     read(barcode(5, QStringLiteral("1002")));
-    EXPECT_EQ(w.reading().numero_pallet.toInt(), 5);
+    EXPECT_EQ(w.reading().pallet, 5);
     EXPECT_EQ(palletOf(5).toInt(), 5);  // the box itself is not moved by this reading
     EXPECT_EQ(w.Q_Pallet.fieldByName(QStringLiteral("ID_PALLET")).asInteger(), 5);
 }
@@ -152,9 +152,9 @@ TEST_F(PalletReadingTest, pallet_labels_select_the_pallet_or_say_why_not) {
     EXPECT_EQ(lastMessage(), QStringLiteral("Pallet Inválido!"));
 
     read(palletLabel(1));
-    EXPECT_EQ(w.reading().numero_pallet, QStringLiteral("000000000001"));
+    EXPECT_EQ(w.reading().pallet, 1);
     EXPECT_THROW(read(QStringLiteral("PABC")), platform::ConversionError);
-    EXPECT_EQ(w.reading().numero_pallet, QStringLiteral("000000000001"));
+    EXPECT_EQ(w.reading().pallet, 1);
     EXPECT_EQ(value(QStringLiteral("select count(distinct numero) from norda.clausula_in where chave = 0")).toInt(),
               2);
 }
@@ -165,7 +165,7 @@ TEST_F(PalletReadingTest, a_label_of_no_pallet_leaves_none_being_filled_and_a_bo
     read(palletLabel(1));
     read(QStringLiteral("P000000000099"));
     EXPECT_EQ(lastMessage(), QStringLiteral("Pallet inválido !"));
-    EXPECT_TRUE(w.reading().numero_pallet.isEmpty()) << "the box read next must not go to pallet 1";
+    EXPECT_FALSE(w.reading().pallet) << "the box read next must not go to pallet 1";
 
     messages.clear();
     read(barcode(30));  // no pallet being filled: a message, never a database error
@@ -249,7 +249,7 @@ TEST_F(PalletReadingTest, the_keyboard_wedge_waits_for_a_whole_label_and_starts_
     reading.vScannerRecepcao = 0;
     for (QChar c : palletLabel(1))
         reading.keyboardWedge(c);
-    EXPECT_EQ(reading.numero_pallet, QStringLiteral("000000000001"));
+    EXPECT_EQ(reading.pallet, 1);
     EXPECT_TRUE(reading.bufferTeclado.isEmpty());
 
     const QString code = barcode(30);

@@ -70,6 +70,7 @@ TEST_F(PalletWindowTest, opens_with_an_empty_list_and_the_buttons_of_the_paramet
 TEST_F(PalletWindowTest, f1_turns_reading_on_and_off_and_f12_reaches_the_hidden_transfer_button) {
     TF_Pallet& w = open();
     win::press(Qt::Key_F1);
+    EXPECT_EQ(w.mode(), pallets::ReadingMode::Reading);
     EXPECT_EQ(w.B_Ler->text(), QStringLiteral("&Suspender"));
     EXPECT_TRUE(w.pnlCodBar->isVisible());  // a keyboard reader types into the barcode edit
     EXPECT_EQ(win::focused(), w.EdtCodBar);
@@ -78,6 +79,7 @@ TEST_F(PalletWindowTest, f1_turns_reading_on_and_off_and_f12_reaches_the_hidden_
     win::press(Qt::Key_F2);  // disabled while reading
     EXPECT_EQ(w.B_Montar->text(), QStringLiteral("&Montar"));
     win::press(Qt::Key_F1);
+    EXPECT_EQ(w.mode(), pallets::ReadingMode::Idle);
     EXPECT_EQ(w.B_Ler->text(), QStringLiteral("&Ler"));
     EXPECT_TRUE(w.B_Montar->isEnabled());
     EXPECT_FALSE(w.pnlCodBar->isVisible());
@@ -109,8 +111,8 @@ TEST_F(PalletWindowTest, the_barcode_edit_reads_each_label_once_and_the_list_and
 
 TEST_F(PalletWindowTest, messages_close_by_themselves_but_questions_wait_for_the_operator) {
     TF_Pallet& w = open();
-    EXPECT_EQ(w.mensagem(QStringLiteral("Pallet inválido !")), 1);
-    EXPECT_EQ(w.mensagem(QStringLiteral("Deseja?"), true), 7);  // "&Não"
+    w.messages().inform(QStringLiteral("Pallet inválido !"));
+    EXPECT_EQ(w.messages().ask(QStringLiteral("Deseja?")), pallets::Answer::No);  // "&Não"
     EXPECT_EQ(messages, (QStringList{"Pallet inválido !", "Deseja?"}));
     EXPECT_EQ(timerRunning, (QList<bool>{true, false}));
     EXPECT_FALSE(w.Timer2->isActive());
@@ -187,21 +189,21 @@ TEST_F(PalletWindowTest, montar_makes_the_new_pallet_the_one_being_filled_and_ke
     win::press(Qt::Key_F2);
     EXPECT_EQ(w.operacao, QStringLiteral("M"));
     EXPECT_EQ(w.B_Montar->text(), QStringLiteral("&Suspender"));
-    const QString pallet = w.reading().numero_pallet;
-    EXPECT_FALSE(pallet.isEmpty());
-    EXPECT_EQ(w.Q_Pallet.fieldByName(QStringLiteral("ID_PALLET")).asString(), pallet);
+    ASSERT_TRUE(w.reading().pallet);
+    const double pallet = *w.reading().pallet;
+    EXPECT_EQ(w.Q_Pallet.fieldByName(QStringLiteral("ID_PALLET")).asFloat(), pallet);
     EXPECT_TRUE(w.reading().imprimeEtiquetaCaixaMontagem);
     EXPECT_DOUBLE_EQ(w.reading().layoutCaixaMontagem, 7);
 
     w.ComDataPacketLeitorPacket(barcode(30));
-    EXPECT_EQ(palletOf(30).toString(), pallet);
+    EXPECT_EQ(palletOf(30).toDouble(), pallet);
 
     // Suspended, then a cancelled assembly: back to idle with no pallet being filled.
     win::press(Qt::Key_F2);
     win::answerNextModal(QDialog::Rejected);
     win::press(Qt::Key_F2);
     EXPECT_EQ(w.B_Montar->text(), QStringLiteral("&Montar"));
-    EXPECT_TRUE(w.reading().numero_pallet.isEmpty());
+    EXPECT_FALSE(w.reading().pallet);
     EXPECT_TRUE(w.B_Ler->isEnabled());
 }
 
@@ -225,7 +227,7 @@ TEST_F(PalletWindowTest, each_key_acts_once_with_the_focus_in_the_barcode_edit_o
     win::press(Qt::Key_F1);
     ASSERT_EQ(win::focused(), w.EdtCodBar);
     win::type(palletLabel(1));
-    EXPECT_EQ(w.reading().numero_pallet, QStringLiteral("000000000001"));
+    EXPECT_EQ(w.reading().pallet, 1);
     EXPECT_TRUE(w.reading().bufferTeclado.isEmpty());
     win::type(barcode(30));
     // The scanner's Enter: the wedge has taken the labels, so the edit has nothing to read again.
@@ -349,4 +351,20 @@ TEST_F(PalletWindowTest, port_settings_live_in_a_folder_of_the_user_that_no_one_
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("não é uma pasta"))) << boxes[0].text.toStdString();
     EXPECT_EQ(w.ComboBox1->currentText(), QStringLiteral("PRN"));
+}
+
+TEST_F(PalletWindowTest, the_other_pallet_windows_see_the_current_pallet_parameters_and_layouts) {
+    TF_Pallet& w = open();
+    pallets::PalletContext* context = pallets::palletContext();
+    ASSERT_EQ(context, &w);
+    EXPECT_TRUE(context->currentPallet().isNull()) << "an empty list has no current pallet";
+    w.ComDataPacketLeitorPacket(palletLabel(2));
+    EXPECT_EQ(context->currentPallet().toInt(), 2);
+    EXPECT_TRUE(context->parametros().fieldByName(QStringLiteral("mensagem_automatica")).asFloat() == 1);
+    const db::Query& full = context->buscaPallet(4);
+    EXPECT_EQ(full.fieldByName(QStringLiteral("QUANTIDADE_CAIXAS")).asInteger(), 3);
+    EXPECT_EQ(full.fieldByName(QStringLiteral("RESTANTE")).asInteger(), 0);
+    EXPECT_EQ(context->barcodeLayouts().numeroCaixa(barcode(30)).numero, numeroCaixa(30));
+    EXPECT_EQ(context->barcodeLayouts().numeroCaixa(QStringLiteral("  ") + barcode(30)).numero, numeroCaixa(30));
+    EXPECT_EQ(context->database(), QStringLiteral("Data_Base"));
 }

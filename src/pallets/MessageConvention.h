@@ -1,0 +1,45 @@
+#pragma once
+// How the pallet windows talk to the operator: every message goes to the shared message window
+// with "&OK" alone or "&Sim" and "&Não"; the reader is suspended while it is up and reset when it
+// closes; and a message that is not a question closes by itself after three seconds when the
+// company asks for it (its "mensagem_automatica" parameter).
+
+#include <QString>
+
+#include <functional>
+
+class QTimer;
+
+namespace pallets {
+
+class ReaderPort;
+
+enum class Answer { Ok, Yes, No };
+
+// Whether an "&OK" message may close by itself. A message the operator must act on (a reader
+// that needs setting up) waits for "&OK" whatever the company asks.
+enum class Closing { Automatic, Waits };
+
+class MessageConvention {
+public:
+    // `autoClose` is the window's closing timer (three seconds, single shot); `closesByItself`
+    // tells whether the company asks for messages to close by themselves.
+    MessageConvention(ReaderPort& reader, QTimer& autoClose, std::function<bool()> closesByItself);
+
+    // A message with "&OK" alone.
+    void inform(const QString& text, Closing closing = Closing::Automatic);
+    // A question with "&Sim" and "&Não"; Esc answers "&Não".
+    Answer ask(const QString& text);
+
+    // The closing timer fired: "&OK" of the shared message window is clicked.
+    void closeByTimer();
+
+private:
+    Answer show(const QString& text, bool question, bool automatic);
+
+    ReaderPort& reader_;
+    QTimer& autoClose_;
+    std::function<bool()> closesByItself_;
+};
+
+}  // namespace pallets

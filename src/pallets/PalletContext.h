@@ -1,0 +1,42 @@
+#pragma once
+// What the other pallet windows (disassembly, queries, addressing, transfer, inquiry) may use of
+// the pallet window they were opened from: its current pallet, the company's parameters, one-pallet
+// lookups, the message convention and the barcode layouts. Nothing else of the window is theirs.
+
+#include <QString>
+#include <QVariant>
+
+namespace db {
+class Query;
+}
+
+namespace pallets {
+
+class BarcodeLayouts;
+class MessageConvention;
+
+class PalletContext {
+public:
+    virtual ~PalletContext() = default;
+
+    // The pallet of the list's current row; null when the list is empty.
+    virtual QVariant currentPallet() const = 0;
+    // The company's production parameters (mensagem_automatica, imp_etiqueta_montagem_pallet,
+    // utiliza_bloq_destino_pallet_ov, desmontar_pallet_comp_padrao, desmontar_pallet_ler_etq_exp,
+    // quantidade_segunda_via): one row, or none.
+    virtual const db::Query& parametros() const = 0;
+    // One pallet as the reading checks see it (id_pallet, quantidade_caixas, quantidade_minima,
+    // sequencial_produto, codigo_produto, codigo_cliente, id_ordem_venda, situacao, id_camara,
+    // tipo_pallet, restante); no row when there is no such pallet.
+    virtual const db::Query& buscaPallet(double idPallet) = 0;
+    virtual MessageConvention& messages() = 0;
+    virtual BarcodeLayouts& barcodeLayouts() = 0;
+    // The database the pallet window's statements run on, for the satellite's own statements and
+    // transactions.
+    virtual QString database() const = 0;
+};
+
+// The pallet window the satellites were opened from; null when none is open.
+PalletContext* palletContext();
+
+}  // namespace pallets
