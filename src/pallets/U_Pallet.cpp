@@ -3,7 +3,8 @@
 #include "pallets/U_Pallet.h"
 
 #include "db/Database.h"
-#include "pallets/PalletListModel.h"
+#include "db/QueryModel.h"
+#include "pallets/PalletListColors.h"
 #include "pallets/U_PalletMontar.h"
 #include "platform/ComDataPacket.h"
 #include "platform/ComPort.h"
@@ -12,6 +13,7 @@
 #include "platform/gui/ComPortSettingsDialog.h"
 #include "platform/gui/SoundPlayer.h"
 #include "session/SharedRoutines.h"
+#include "ui/Colors.h"
 #include "ui/Dialogs.h"
 #include "ui/Exceptions.h"
 #include "ui/Modal.h"
@@ -179,7 +181,7 @@ void TF_Pallet::buildControls() {
     auto* legend = new QVBoxLayout;
     auto* panel5 = captionLabel(QStringLiteral("Etiquetas"), clientArea());
     panel5->setObjectName(QStringLiteral("Panel5"));
-    panel5->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(fromTColor(kPalletLegendColor).name()));
+    panel5->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(ui::fromTColor(kPalletLegendColor).name()));
     auto* panel6 = captionLabel(QStringLiteral("Pallet"), clientArea());
     panel6->setObjectName(QStringLiteral("Panel6"));
     panel6->setStyleSheet(QStringLiteral("background: navy; color: white;"));
@@ -197,14 +199,29 @@ void TF_Pallet::buildControls() {
     gridFont.setBold(true);
     gridFont.setPixelSize(16);
     DBGrid1->setFont(gridFont);
-    listModel_ = new PalletListModel(Q_Pallet, this);
+    listModel_ = new db::QueryModel(&Q_Pallet, this);
+    listModel_->setColumns({
+        {QStringLiteral("ID_PALLET"), QStringLiteral("Pallet")},
+        {QStringLiteral("PRODUTO"), QStringLiteral("Produto")},
+        {QStringLiteral("CONTRATOOV"), QStringLiteral("Contrato")},
+        {QStringLiteral("CAMARA"), QStringLiteral("Câmara")},
+        {QStringLiteral("QUANTIDADE_MINIMA"), QStringLiteral("Qtde Mínima"), {}, ui::fromTColor(15138815)},
+        {QStringLiteral("QUANTIDADE_CAIXAS"), QStringLiteral("Qtde Caixa"), {}, ui::fromTColor(14543103)},
+        {QStringLiteral("RESTANTE"), QStringLiteral("Restante"), {}, ui::fromTColor(15263999)},
+        {QStringLiteral("CLIENTE"), QStringLiteral("Cliente")},
+    });
+    listModel_->rowForeground = [this](int row) {
+        return palletRowColor(Q_Pallet, row, row == selectedRow_, gridFocused_, reading_.pallet);
+    };
     DBGrid1->setModel(listModel_);
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->verticalHeader()->setVisible(false);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (old == DBGrid1 || now == DBGrid1)
-            listModel_->setGridFocused(now == DBGrid1);
+        if (old == DBGrid1 || now == DBGrid1) {
+            gridFocused_ = now == DBGrid1;
+            listModel_->restyle();
+        }
     });
     layout->addWidget(DBGrid1, 1);
 
@@ -343,7 +360,6 @@ void TF_Pallet::AtualizaPallets() {
     // list ends on, once.
     repositioning_ = true;
     Q_Pallet.open();
-    listModel_->setPalletBeingFilled(reading_.pallet);
     listModel_->refresh();
     if (reading_.pallet)
         Q_Pallet.locate(QStringLiteral("ID_PALLET"), *reading_.pallet);
@@ -358,7 +374,7 @@ void TF_Pallet::AtualizaPallets() {
 void TF_Pallet::syncGridToList() {
     syncing_ = true;
     const int row = Q_Pallet.active() && !Q_Pallet.isEmpty() ? Q_Pallet.recNo() - 1 : -1;
-    listModel_->selectedRow = row;
+    selectedRow_ = row;
     if (row >= 0)
         DBGrid1->selectRow(row);
     else

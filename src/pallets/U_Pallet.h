@@ -31,13 +31,16 @@ class ComDataPacket;
 class ComPort;
 }  // namespace platform
 
+namespace db {
+class QueryModel;
+}
+
 namespace ui {
 class TF_ImpressaoEtiquetasMensagem;
 }
 
 namespace pallets {
 
-class PalletListModel;
 struct Montagem;
 
 // Whether the window is reading labels into existing pallets, assembling new ones, or neither.
@@ -126,7 +129,9 @@ private:
     BarcodeLayouts layouts_;
     PalletReading reading_{*this, layouts_, *this};
     std::unique_ptr<ui::TF_ImpressaoEtiquetasMensagem> mensagemWindow_;
-    PalletListModel* listModel_ = nullptr;
+    db::QueryModel* listModel_ = nullptr;
+    int selectedRow_ = -1;  // the list's current row as the grid shows it
+    bool gridFocused_ = false;
     ui::ExitWatchers exits_;
     ReadingMode mode_ = ReadingMode::Idle;
     bool syncing_ = false;

@@ -6,7 +6,6 @@
 #include "platform/DateTimeFormat.h"
 #include "platform/NumberFormat.h"
 #include "session/SharedRoutines.h"
-#include "ui/ColumnsModel.h"
 #include "ui/Dialogs.h"
 #include "ui/Exceptions.h"
 
@@ -49,17 +48,15 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
         QStringLiteral("ORDER BY I.DATA, I.ESPECIE"),
     });
     model_ = new db::QueryModel(Q_Inconsistencia.get(), this);
-    auto* columns = new ColumnsModel(model_,
-                                     {{QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Empresa")},
-                                      {QStringLiteral("DATA"), QStringLiteral("Data")},
-                                      {QStringLiteral("CHAVE"), QStringLiteral("Chave")},
-                                      {QStringLiteral("ESPECIE"), QStringLiteral("Espécie")},
-                                      {QStringLiteral("DOCUMENTO"), QStringLiteral("Documento")},
-                                      {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição")}},
-                                     this);
+    model_->setColumns({{QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Empresa")},
+                        {QStringLiteral("DATA"), QStringLiteral("Data")},
+                        {QStringLiteral("CHAVE"), QStringLiteral("Chave")},
+                        {QStringLiteral("ESPECIE"), QStringLiteral("Espécie")},
+                        {QStringLiteral("DOCUMENTO"), QStringLiteral("Documento")},
+                        {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição")}});
     DBGrid1 = new QTableView(clientArea());
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setModel(columns);
+    DBGrid1->setModel(model_);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->verticalHeader()->setDefaultSectionSize(18);

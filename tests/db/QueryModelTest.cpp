@@ -28,3 +28,31 @@ TEST_F(QueryModelTest, shows_fields_as_text_with_masks_dates_and_right_aligned_n
     model.refresh();
     EXPECT_EQ(model.rowCount(), 0);
 }
+
+TEST_F(QueryModelTest, grid_columns_pick_fields_by_name_with_captions_masks_and_colours) {
+    db::Query q(database());
+    q.setSql(QStringLiteral("select 'Caixa' texto, 1234.5 peso, 2 linha from dual"));
+    q.open();
+    db::QueryModel model(&q);
+    model.setColumns({{QStringLiteral("Peso"), QStringLiteral("Peso Total"), QStringLiteral("##,###,##0.000"),
+                       QColor(Qt::yellow)},
+                      {QStringLiteral("TEXTO"), QStringLiteral("Texto")},
+                      {QStringLiteral("SUMIU"), QStringLiteral("Campo que a consulta não tem")}});
+    model.rowForeground = [](int row) { return row == 0 ? QVariant(QColor(Qt::red)) : QVariant(); };
+    ASSERT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Peso Total"));
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("1.234,500"));
+    EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("Caixa"));
+    EXPECT_FALSE(model.index(0, 2).data().isValid()) << "a missing field shows nothing";
+    EXPECT_EQ(model.sourceColumn(2), -1);
+    EXPECT_EQ(model.index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+    EXPECT_FALSE(model.index(0, 1).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(model.index(0, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+
+    // Reopened with other fields: the columns find theirs again.
+    q.setSql(QStringLiteral("select 'Outra' texto, 7 peso from dual"));
+    q.open();
+    model.refresh();
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("7,000"));
+    EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("Outra"));
+}

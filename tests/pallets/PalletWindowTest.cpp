@@ -1,11 +1,11 @@
 // The pallet maintenance window: start-up, function keys and reading modes, the list colours, the
 // message convention, and readings through the barcode edit and a serial scanner.
 #include "pallets/PalletFixture.h"
-#include "pallets/PalletListModel.h"
 #include "pallets/U_Pallet.h"
 #include "pallets/U_PalletMontar.h"
 #include "platform/ComPort.h"
 #include "support/PtyScanner.h"
+#include "ui/Colors.h"
 #include "ui/Exceptions.h"
 #include "ui/U_ImpressaoEtiquetasMensagem.h"
 
@@ -134,15 +134,19 @@ TEST_F(PalletWindowTest, rows_show_the_pallet_being_filled_in_red_and_overfull_p
     for (int serial = 61; serial <= 64; ++serial)
         addBox(serial, 10, 6);  // four boxes of a product that goes three to a pallet
     TF_Pallet& w = open();
-    pallets::PalletListModel& model = *qobject_cast<pallets::PalletListModel*>(w.DBGrid1->model());
-    EXPECT_FALSE(model.textColor(0, false).isValid());  // nothing being filled yet
+    QAbstractItemModel& model = *w.DBGrid1->model();
+    const auto textColor = [&](int row) { return model.index(row, 1).data(Qt::ForegroundRole); };
+    EXPECT_FALSE(textColor(0).isValid());  // nothing being filled yet
 
     exec(QStringLiteral("insert into norda.clausula_in (chave, numero) values (0, 6)"));
     w.ComDataPacketLeitorPacket(palletLabel(1));
     ASSERT_EQ(w.Q_Pallet.recordCount(), 2);
     EXPECT_EQ(w.Q_Pallet.rawValue(0, 0).toInt(), 1);  // the pallet being filled comes first
-    EXPECT_EQ(model.textColor(0, false).value<QColor>(), QColor(Qt::red));
-    EXPECT_EQ(model.textColor(1, false).value<QColor>(), QColor(Qt::darkGreen));
+    EXPECT_EQ(textColor(0).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(textColor(1).value<QColor>(), QColor(Qt::darkGreen));
+    EXPECT_EQ(model.index(0, 4).data(Qt::BackgroundRole).value<QColor>(), ui::fromTColor(15138815));
+    EXPECT_EQ(model.headerData(5, Qt::Horizontal).toString(), QStringLiteral("Qtde Caixa"));
+    EXPECT_EQ(model.index(1, 5).data().toString(), QStringLiteral("4"));
 }
 
 TEST_F(PalletWindowTest, a_serial_scanner_fills_the_pallet_and_readings_during_a_message_are_lost) {
