@@ -99,6 +99,8 @@ TF_Pallet::TF_Pallet(QWidget* parent) : ui::TF_Single_Form5(parent) {
 }
 
 TF_Pallet::~TF_Pallet() {
+    // The base destructor hides the window, which moves the focus: this window's part is gone by then.
+    disconnect(focusFollower_);
     if (ui::F_ImpressaoEtiquetasMensagem() == mensagemWindow_.get())
         ui::setF_ImpressaoEtiquetasMensagem(nullptr);
     mensagemWindow_.reset();
@@ -217,7 +219,7 @@ void TF_Pallet::buildControls() {
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->verticalHeader()->setVisible(false);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    focusFollower_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (old == DBGrid1 || now == DBGrid1) {
             gridFocused_ = now == DBGrid1;
             listModel_->restyle();

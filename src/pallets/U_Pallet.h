@@ -132,6 +132,7 @@ private:
     db::QueryModel* listModel_ = nullptr;
     int selectedRow_ = -1;  // the list's current row as the grid shows it
     bool gridFocused_ = false;
+    QMetaObject::Connection focusFollower_;
     ui::ExitWatchers exits_;
     ReadingMode mode_ = ReadingMode::Idle;
     bool syncing_ = false;
