@@ -235,6 +235,22 @@ Field Query::fieldByName(const QString& name) const {
     throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name));
 }
 
+bool Query::isOn(const QString& fieldName) const {
+    const Field f = fieldByName(fieldName);
+    return !f.isNull() && f.asFloat() == 1;
+}
+
+QVariant selectValue(Database& database, const QString& sql, const Binds& binds) {
+    Query q(database);
+    q.setSql(sql);
+    for (const auto& [name, value] : binds)
+        q.paramByName(name).setValue(value);
+    q.open();
+    if (q.isEmpty() || q.fieldCount() == 0)
+        return {};
+    return q.field(0).value();
+}
+
 QStringList Query::fieldNames() const {
     QStringList names;
     for (const Column& c : rows_.columns)

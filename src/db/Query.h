@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -75,6 +76,13 @@ public:
     // Throws DatabaseError naming the field when the query has no such column.
     Field fieldByName(const QString& name) const;
     std::optional<Field> findField(const QString& name) const;
+    // The field's value on the current row (Field::value(): null, number, text, bytes or date);
+    // throws DatabaseError naming the field when the query has no such column.
+    QVariant value(const QString& fieldName) const { return fieldByName(fieldName).value(); }
+    // True when the field holds the number 1, the convention of the ERP's flag columns; false
+    // for null and any other number. Throws DatabaseError for a missing field or a text that is
+    // not a number.
+    bool isOn(const QString& fieldName) const;
     QStringList fieldNames() const;
     const std::vector<Column>& columns() const { return rows_.columns; }
 
@@ -117,5 +125,14 @@ private:
     bool active_ = false;
     qint64 rowsAffected_ = 0;
 };
+
+// Named values for selectValue(): {{"codigo", 1}, {"nome", text}}. Each takes its declared
+// type from its value, as Param::setValue does.
+using Binds = std::vector<std::pair<QString, QVariant>>;
+
+// Runs a select on `database` and gives the first column of its first row (as Field::value()),
+// or a null QVariant when there is no row. Every parameter of the statement needs a value in
+// `binds`, and every value there a parameter of the statement. Throws DatabaseError.
+QVariant selectValue(Database& database, const QString& sql, const Binds& binds = {});
 
 }  // namespace db

@@ -187,3 +187,53 @@ TEST_F(QueryTest, a_failed_after_connect_closes_the_new_connection_and_the_next_
     EXPECT_TRUE(own.connected());
     EXPECT_EQ(connects, 3);
 }
+
+TEST_F(QueryTest, fields_read_by_name_as_values_and_flags) {
+    db::Query q(database());
+    q.setSql(
+        QStringLiteral("select codigo_empresa codigo, razao_social, to_date('02/01/2026', 'DD/MM/YYYY') dia, "
+                       "1 ligado, 0 desligado, 2 dois, cast(null as number) nada, '1' texto_um, 'S' texto "
+                       "from norda_fis.empresa where codigo_empresa = 3"));
+    q.open();
+    EXPECT_EQ(q.value(QStringLiteral("codigo")).toInt(), 3);
+    EXPECT_EQ(q.value(QStringLiteral("RAZAO_SOCIAL")), QVariant(QStringLiteral("Empresa 3")));
+    EXPECT_EQ(q.value(QStringLiteral("DIA")), QVariant(QDateTime(QDate(2026, 1, 2), QTime(0, 0))));
+    EXPECT_TRUE(q.value(QStringLiteral("NADA")).isNull());
+
+    const std::pair<const char*, bool> flags[] = {
+        {"LIGADO", true}, {"DESLIGADO", false}, {"DOIS", false}, {"NADA", false}, {"TEXTO_UM", true}};
+    for (const auto& [field, on] : flags) {
+        SCOPED_TRACE(field);
+        EXPECT_EQ(q.isOn(QString::fromLatin1(field)), on);
+    }
+    EXPECT_EQ(databaseErrorOf([&] { q.isOn(QStringLiteral("SEM_CAMPO")); }),
+              QStringLiteral("Field 'SEM_CAMPO' not found"));
+    EXPECT_EQ(databaseErrorOf([&] { q.value(QStringLiteral("SEM_CAMPO")); }),
+              QStringLiteral("Field 'SEM_CAMPO' not found"));
+    EXPECT_FALSE(databaseErrorOf([&] { q.isOn(QStringLiteral("TEXTO")); }).isEmpty());
+}
+
+TEST_F(QueryTest, select_value_gives_the_first_column_of_the_first_row_or_null) {
+    const QString name =
+        QStringLiteral("select razao_social from norda_fis.empresa where codigo_empresa = :codigo");
+    EXPECT_EQ(db::selectValue(database(), name, {{QStringLiteral("codigo"), 2}}),
+              QVariant(QStringLiteral("Empresa 2")));
+    EXPECT_TRUE(db::selectValue(database(), name, {{QStringLiteral("CODIGO"), 99}}).isNull());
+    EXPECT_EQ(db::selectValue(database(),
+                              QStringLiteral("select codigo_empresa from norda_fis.empresa "
+                                             "where codigo_empresa > :de order by 1 desc"),
+                              {{QStringLiteral("de"), 1}})
+                  .toInt(),
+              4);
+    EXPECT_EQ(db::selectValue(database(), QStringLiteral("select to_date(:dia, 'DD/MM/YYYY') from dual"),
+                              {{QStringLiteral("dia"), QStringLiteral("03/04/2026")}}),
+              QVariant(QDateTime(QDate(2026, 4, 3), QTime(0, 0))));
+
+    EXPECT_EQ(databaseErrorOf([&] { db::selectValue(database(), name); }),
+              QStringLiteral("No value for parameter 'CODIGO'"));
+    EXPECT_EQ(
+        databaseErrorOf([&] {
+            db::selectValue(database(), name, {{QStringLiteral("codigo"), 2}, {QStringLiteral("outro"), 1}});
+        }),
+        QStringLiteral("Parameter 'outro' not found"));
+}
