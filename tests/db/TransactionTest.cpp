@@ -1,10 +1,13 @@
-// Transactions: a scoped transaction rolls back unless committed, a failed statement leaves the
-// transaction to its owner, and two connections writing at once lose nothing.
+// Transactions: a unit of work commits when it returns and rolls back on any exception, a joined
+// transaction is left to its owner, a failed statement leaves the transaction to its owner, and
+// two connections writing at once lose nothing.
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "support/ErpDbFixture.h"
 
+#include <functional>
+#include <stdexcept>
 #include <thread>
 
 using testsupport::ErpDbTest;
@@ -84,4 +87,69 @@ TEST_F(TransactionTest, two_connections_writing_at_once_neither_fail_nor_lose_a_
     EXPECT_TRUE(failureA.isEmpty()) << failureA.toStdString();
     EXPECT_TRUE(failureB.isEmpty()) << failureB.toStdString();
     EXPECT_EQ(value(QStringLiteral("select ativo from norda_ven.layout_exp")).toInt(), 2 * kPerThread);
+}
+
+TEST_F(TransactionTest, run_commits_when_the_work_returns_and_gives_back_its_result) {
+    const int result = db::Transaction::run(database(), [&] {
+        insert(2);
+        EXPECT_TRUE(database().inTransaction());
+        return 42;
+    });
+    EXPECT_EQ(result, 42);
+    EXPECT_FALSE(database().inTransaction());
+    auto other = openSession();  // committed: another connection sees it
+    EXPECT_EQ(other->queryValue(QStringLiteral("select count(*) from norda_fis.empresa")).toInt(), 2);
+}
+
+TEST_F(TransactionTest, run_rolls_back_on_any_exception_and_lets_it_go_on) {
+    struct NotStd {
+        int code;
+    };
+    const std::function<void()> throwers[] = {
+        [] { throw db::DatabaseError(QStringLiteral("ORA-00001: unique constraint violated")); },
+        [] { throw std::runtime_error("operator cancelled"); },
+        [] { throw NotStd{7}; },
+    };
+    for (const auto& fail : throwers) {
+        bool caught = false;
+        try {
+            db::Transaction::run(database(), [&] {
+                insert(2);
+                fail();
+            });
+        } catch (const db::DatabaseError& e) {
+            caught = e.message().startsWith(QLatin1String("ORA-00001"));
+        } catch (const std::runtime_error& e) {
+            caught = std::string(e.what()) == "operator cancelled";
+        } catch (const NotStd& e) {
+            caught = e.code == 7;
+        }
+        EXPECT_TRUE(caught);
+        EXPECT_FALSE(database().inTransaction());
+        EXPECT_EQ(companies(), 1);
+    }
+}
+
+TEST_F(TransactionTest, run_inside_an_open_transaction_joins_it_and_leaves_the_end_to_its_owner) {
+    auto outer = [&] {
+        insert(2);
+        db::Transaction::run(database(), [&] { insert(3); });
+        EXPECT_TRUE(database().inTransaction());  // the inner one did not commit
+        insert(3);                                // fails: the outer one rolls back both rows
+    };
+    EXPECT_THROW(db::Transaction::run(database(), outer), db::DatabaseError);
+    EXPECT_FALSE(database().inTransaction());
+    EXPECT_EQ(companies(), 1);
+
+    database().startTransaction();
+    try {
+        db::Transaction::run(database(), [&] {
+            insert(2);
+            throw std::runtime_error("inner failure");
+        });
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(database().inTransaction());  // still the owner's to end
+    database().commit();
+    EXPECT_EQ(companies(), 2);
 }
