@@ -33,9 +33,11 @@ public:
     // The database user of the session, upper case.
     virtual QString userName() const = 0;
 
-    // A second session to the same database. Empty params: the same user (for another thread).
-    // Otherwise "USER NAME=..." and "PASSWORD=..." name other credentials, which the server
-    // checks. Throws DatabaseError when they are refused.
+    // A second session to the same database. Empty params: the same user with this session's
+    // settings (role, NLS, company), for another thread. Otherwise "USER NAME=..." and
+    // "PASSWORD=..." name other credentials, which the server checks. Throws DatabaseError when
+    // they are refused. Call it on the thread that uses this connection: copying the settings
+    // reads state that only that thread changes (db::Database::openSibling makes sure of it).
     virtual std::unique_ptr<Connection> openSibling(const QStringList& params) = 0;
 
     // Prepared statements are reused: acquire() hands out an idle one for the same text or

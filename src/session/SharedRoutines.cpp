@@ -1,6 +1,7 @@
 // The shared database routines and text helpers.
 #include "session/SharedRoutines.h"
 
+#include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "platform/DateTimeFormat.h"
@@ -14,6 +15,13 @@ namespace {
 
 const QString kDataBase = QStringLiteral("Data_Base");
 
+// The module's database, looked up when a routine is called, as a query by name would.
+db::Database& dataBase() {
+    if (db::Database* database = db::Database::find(kDataBase))
+        return *database;
+    throw db::DatabaseError(QStringLiteral("Database '%1' not found").arg(kDataBase));
+}
+
 void requireIdentifier(const QString& name, const char* what) {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*(\\.[A-Za-z_][A-Za-z0-9_$#]*)*$"));
     if (!identifier.match(name.trimmed()).hasMatch())
@@ -23,7 +31,11 @@ void requireIdentifier(const QString& name, const char* what) {
 }  // namespace
 
 QVariant RetornaEmpresa() {
-    db::Query q(kDataBase);
+    return RetornaEmpresa(dataBase());
+}
+
+QVariant RetornaEmpresa(db::Database& database) {
+    db::Query q(database);
     q.setSql(QStringLiteral("select NORDA.PKG_NORDA.Get_Empresa EMPRESA from dual"));
     q.open();
     return q.fieldByName(QStringLiteral("EMPRESA")).asInteger();
@@ -32,7 +44,13 @@ QVariant RetornaEmpresa() {
 QString RetornaNomeEmpresa(double codigoEmpresa) {
     if (codigoEmpresa <= 0)
         return QStringLiteral("<Todas>");
-    db::Query q(kDataBase);
+    return RetornaNomeEmpresa(dataBase(), codigoEmpresa);
+}
+
+QString RetornaNomeEmpresa(db::Database& database, double codigoEmpresa) {
+    if (codigoEmpresa <= 0)
+        return QStringLiteral("<Todas>");
+    db::Query q(database);
     q.setSql(QStringLiteral("select RAZAO_SOCIAL NOME from NORDA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
     q.paramByName(QStringLiteral("empresa")).setAsFloat(codigoEmpresa);
     q.open();
@@ -42,8 +60,17 @@ QString RetornaNomeEmpresa(double codigoEmpresa) {
 }
 
 std::optional<QImage> RetornaLogotipoEmpresa() {
+    db::Database* database = db::Database::find(kDataBase);
+    if (!database)
+        return std::nullopt;  // as for any other failure
+    return RetornaLogotipoEmpresa(*database);
+}
+
+std::optional<QImage> RetornaLogotipoEmpresa(db::Database& database) {
+    // The wrong thread is a fault of the caller, not a missing logo: it must not be swallowed.
+    database.requireThread();
     try {
-        db::Query q(kDataBase);
+        db::Query q(database);
         q.setSql(QStringList{QStringLiteral("SELECT LOGOTIPO FROM NORDA_FIS.EMPRESA"),
                              QStringLiteral(" WHERE CODIGO_EMPRESA = NORDA.PKG_NORDA.GET_EMPRESA")});
         q.open();
@@ -59,14 +86,22 @@ std::optional<QImage> RetornaLogotipoEmpresa() {
 }
 
 QString RetornaUsuarioBanco() {
-    db::Query q(kDataBase);
+    return RetornaUsuarioBanco(dataBase());
+}
+
+QString RetornaUsuarioBanco(db::Database& database) {
+    db::Query q(database);
     q.setSql(QStringLiteral("select user \"USER\" from dual"));
     q.open();
     return q.fieldByName(QStringLiteral("USER")).asString();
 }
 
 QDateTime DataHoraServidor() {
-    db::Query q(kDataBase);
+    return DataHoraServidor(dataBase());
+}
+
+QDateTime DataHoraServidor(db::Database& database) {
+    db::Query q(database);
     q.setSql(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
     q.open();
     return q.fieldByName(QStringLiteral("Data")).asDateTime();
@@ -74,10 +109,15 @@ QDateTime DataHoraServidor() {
 
 QVariant BuscaValorCampo(const QString& tabela, const QString& campo, const QString& campoChave,
                          SqlConstant condicao, const QVariant& valorChave) {
+    return BuscaValorCampo(dataBase(), tabela, campo, campoChave, condicao, valorChave);
+}
+
+QVariant BuscaValorCampo(db::Database& database, const QString& tabela, const QString& campo,
+                         const QString& campoChave, SqlConstant condicao, const QVariant& valorChave) {
     requireIdentifier(tabela, "tabela");
     requireIdentifier(campo, "campo");
     requireIdentifier(campoChave, "campo chave");
-    db::Query q(kDataBase);
+    db::Query q(database);
     q.addSql(QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM ") + tabela + QStringLiteral(" WHERE ") +
              campoChave + QStringLiteral(" = :1"));
     if (!condicao.isEmpty())
@@ -92,9 +132,19 @@ QVariant BuscaValorCampo(const QString& tabela, const QString& campo, const QStr
 }
 
 double ProximoSequencial(const QString& sequencia) {
+    db::Database* database = db::Database::find(kDataBase);
+    if (!database)
+        throw db::DatabaseError(QStringLiteral("Sequence ") + sequencia.trimmed() +
+                                QStringLiteral(" não existe!"));
+    return ProximoSequencial(*database, sequencia);
+}
+
+double ProximoSequencial(db::Database& database, const QString& sequencia) {
     const QString name = sequencia.trimmed();
+    // Checked before the catch-all below, which would report the wrong thread as a missing sequence.
+    database.requireThread();
     try {
-        db::Query q(kDataBase);
+        db::Query q(database);
         q.setSql(QStringLiteral("SELECT ") + name + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
         q.open();
         return q.fieldByName(QStringLiteral("SEQUENCIAL")).asFloat();
@@ -104,13 +154,21 @@ double ProximoSequencial(const QString& sequencia) {
 }
 
 void LimpaClausulaIn(int chave) {
-    db::Query q(kDataBase);
+    LimpaClausulaIn(dataBase(), chave);
+}
+
+void LimpaClausulaIn(db::Database& database, int chave) {
+    db::Query q(database);
     q.setSql(QStringLiteral("DELETE NORDA.CLAUSULA_IN WHERE CHAVE = :Chave"));
     q.paramByName(QStringLiteral("Chave")).setAsInteger(chave);
     q.execSQL();
 }
 
 void InsereClausulaIn(int chave, const QVariant& valor) {
+    InsereClausulaIn(dataBase(), chave, valor);
+}
+
+void InsereClausulaIn(db::Database& database, int chave, const QVariant& valor) {
     QString column;
     switch (valor.typeId()) {
     case QMetaType::Short:
@@ -134,7 +192,7 @@ void InsereClausulaIn(int chave, const QVariant& valor) {
     default:
         throw db::DatabaseError(QStringLiteral("Tipo de dado inválido!"));
     }
-    db::Query q(kDataBase);
+    db::Query q(database);
     q.setSql(QStringLiteral("INSERT INTO NORDA.CLAUSULA_IN ( CHAVE , ") + column +
              QStringLiteral("VALUES ( :CHAVE , :DADOS )"));
     q.paramByName(QStringLiteral("CHAVE")).setAsInteger(chave);
@@ -148,24 +206,43 @@ void InsereClausulaIn(int chave, const QVariant& valor) {
 }
 
 double LayoutExportacaoAtivo(double idLayoutExp) {
-    db::Query q(kDataBase);
+    return LayoutExportacaoAtivo(dataBase(), idLayoutExp);
+}
+
+double LayoutExportacaoAtivo(db::Database& database, double idLayoutExp) {
+    db::Query q(database);
     q.setSql(QStringLiteral("SELECT ativo FROM norda_ven.layout_exp WHERE id_layout_exp = :id_layout_exp"));
     q.paramByName(QStringLiteral("id_layout_exp")).setAsFloat(idLayoutExp);
     q.open();
     return q.isEmpty() ? 0 : q.fieldByName(QStringLiteral("ativo")).asFloat();
 }
 
-void RegistraUtilizacaoLayout(const QString& databaseName, double idLayoutExp) {
-    db::Query q(databaseName);
+namespace {
+void registraUtilizacaoLayout(db::Query& q, double idLayoutExp) {
     q.setSql(QStringList{QStringLiteral(" begin "),
                          QStringLiteral("   norda_ven.pkg_layout_exp.setar_data_utilizacao(:id_layout_exp); "),
                          QStringLiteral(" end; ")});
     q.paramByName(QStringLiteral("ID_LAYOUT_EXP")).setAsFloat(idLayoutExp);
     q.execSQL();
 }
+}  // namespace
+
+void RegistraUtilizacaoLayout(const QString& databaseName, double idLayoutExp) {
+    db::Query q(databaseName);
+    registraUtilizacaoLayout(q, idLayoutExp);
+}
+
+void RegistraUtilizacaoLayout(db::Database& database, double idLayoutExp) {
+    db::Query q(database);
+    registraUtilizacaoLayout(q, idLayoutExp);
+}
 
 QStringList LeParametrosSessao() {
-    db::Query q(kDataBase);
+    return LeParametrosSessao(dataBase());
+}
+
+QStringList LeParametrosSessao(db::Database& database) {
+    db::Query q(database);
     q.setSql(QStringLiteral("SELECT * FROM NORDA.NORDA_SESSION WHERE NAME LIKE '*BDE*%' ORDER BY N_VALUE"));
     q.open();
     QStringList lines;
@@ -173,7 +250,7 @@ QStringList LeParametrosSessao() {
         lines.push_back(q.fieldByName(QStringLiteral("NAME")).asString().remove(QStringLiteral("*BDE*")) + u'=' +
                         q.fieldByName(QStringLiteral("C_VALUE")).asString());
     q.close();
-    db::Query del(kDataBase);
+    db::Query del(database);
     del.setSql(QStringLiteral("DELETE FROM NORDA.NORDA_SESSION WHERE NAME LIKE '*BDE*%'"));
     del.execSQL();
     return lines;

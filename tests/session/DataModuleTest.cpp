@@ -6,11 +6,14 @@
 #include "erpdb/ErpDatabase.h"
 #include "session/GridTexts.h"
 #include "session/ModuleSettings.h"
+#include "session/SharedRoutines.h"
 #include "session/U_Datamodule_Library.h"
 #include "support/ErpDbFixture.h"
 #include "support/Errors.h"
 
 #include <QFile>
+
+#include <thread>
 
 using testsupport::ErpDbTest;
 using testsupport::databaseErrorOf;
@@ -124,6 +127,56 @@ TEST_F(DataModuleTest, a_role_password_that_would_break_the_statement_is_refused
     EXPECT_FALSE(dm.Database1.connected());
     q.setSql(QStringLiteral("select norda.pkg_norda.get_empresa e from dual"));
     EXPECT_EQ(databaseErrorOf([&] { q.open(); }), error);
+}
+
+TEST_F(DataModuleTest, a_worker_sibling_has_the_user_role_nls_and_company_of_the_connection_when_opened) {
+    writeSettings("Papel#9");
+    exec(QStringLiteral("insert into norda_fis.empresa (codigo_empresa, razao_social) values (2, 'Filial')"));
+    session::TDataModule_Library dm(settings_);
+    dm.SetEmpresa(2);
+    std::unique_ptr<db::Database> sibling = dm.Database1.openSibling();
+    dm.SetEmpresa(1);  // later changes stay with their own connection
+
+    const QString settingsOf = QStringLiteral(
+        "select user u, norda.pkg_norda.get_empresa e, to_char(1.5) n, "
+        "to_char(to_date('2026-03-01', 'YYYY-MM-DD')) d from dual");
+    QString failure, user, number, date;
+    qint64 company = 0;
+    bool role = false;
+    std::thread worker([&] {
+        try {
+            db::Query q(*sibling);
+            q.setSql(settingsOf);
+            q.open();
+            user = q.value(QStringLiteral("U")).toString();
+            company = q.fieldByName(QStringLiteral("E")).asInteger();
+            number = q.value(QStringLiteral("N")).toString();
+            date = q.value(QStringLiteral("D")).toString();
+            role = dynamic_cast<erpdb::Session&>(sibling->connection())
+                       .roleEnabled(QStringLiteral("NORDA_USER"));
+        } catch (const db::DatabaseError& e) {
+            failure = e.message();
+        }
+        sibling.reset();
+    });
+    worker.join();
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(user, QStringLiteral("MODULO"));
+    EXPECT_TRUE(role);
+    EXPECT_EQ(number, QStringLiteral("1,5"));
+    EXPECT_EQ(date, QStringLiteral("01/03/2026 00:00:00"));
+    EXPECT_EQ(company, 2);
+    EXPECT_EQ(session::RetornaEmpresa(dm.Database1).toInt(), 1);
+
+    // A plain second connection of the same user has none of it: the sibling did not just
+    // happen to match the defaults.
+    auto plain = erpdb::Session::openTrusted(path(), QStringLiteral("MODULO"));
+    EXPECT_FALSE(plain->roleEnabled(QStringLiteral("NORDA_USER")));
+    EXPECT_EQ(plain->queryValue(QStringLiteral("select to_char(1.5) from dual")).toString(),
+              QStringLiteral("1.5"));
+    EXPECT_FALSE(databaseErrorOf([&] {
+                     plain->queryValue(QStringLiteral("select norda.pkg_norda.get_empresa from dual"));
+                 }).isEmpty());
 }
 
 TEST(GridTexts, translations_come_from_the_second_language_of_the_file) {
