@@ -1,5 +1,8 @@
-// Message boxes, input box and clipboard, with the test answerer.
+// Message boxes, input box and clipboard, with the test answerer. Every box runs on the
+// user-interface thread: called from a worker, it is handed over there and the worker waits.
 #include "ui/Dialogs.h"
+
+#include "ui/UiThread.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -45,6 +48,10 @@ Answer takeAnswer(Answer fallback) {
 
 void box(QMessageBox::Icon icon, const char* kind, const char* fallbackCaption, const QString& text,
          const QString& caption, QWidget* parent) {
+    if (!isUiThread()) {
+        callOnUiThread([&] { box(icon, kind, fallbackCaption, text, caption, parent); });
+        return;
+    }
     const QString title = defaultCaption(caption, fallbackCaption);
     if (state().on) {
         record(kind, title, text);
@@ -70,6 +77,8 @@ void Dialogs::error(const QString& text, const QString& caption, QWidget* parent
 }
 
 Answer Dialogs::question(const QString& text, const QString& caption, Answer defaultAnswer, QWidget* parent) {
+    if (!isUiThread())
+        return callOnUiThread([&] { return question(text, caption, defaultAnswer, parent); });
     const QString title = defaultCaption(caption, "Confirmação");
     if (state().on) {
         record("question", title, text);
@@ -85,6 +94,8 @@ Answer Dialogs::question(const QString& text, const QString& caption, Answer def
 }
 
 Answer Dialogs::confirm(const QString& text, const QString& caption, QWidget* parent) {
+    if (!isUiThread())
+        return callOnUiThread([&] { return confirm(text, caption, parent); });
     const QString title = defaultCaption(caption, "Confirmação");
     if (state().on) {
         record("confirm", title, text);
@@ -101,6 +112,8 @@ Answer Dialogs::confirm(const QString& text, const QString& caption, QWidget* pa
 
 std::optional<QString> Dialogs::input(const QString& caption, const QString& prompt, const QString& value,
                                       QWidget* parent) {
+    if (!isUiThread())
+        return callOnUiThread([&] { return input(caption, prompt, value, parent); });
     if (state().on) {
         record("input", caption, prompt);
         TestState& s = state();
@@ -121,9 +134,13 @@ std::optional<QString> Dialogs::input(const QString& caption, const QString& pro
     return text;
 }
 
-void Dialogs::setClipboardText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+void Dialogs::setClipboardText(const QString& text) {
+    callOnUiThread([&] { QGuiApplication::clipboard()->setText(text); });
+}
 
-QString Dialogs::clipboardText() { return QGuiApplication::clipboard()->text(); }
+QString Dialogs::clipboardText() {
+    return callOnUiThread([] { return QGuiApplication::clipboard()->text(); });
+}
 
 void Dialogs::setTestMode(bool on) {
     resetTestState();

@@ -1,7 +1,9 @@
 #pragma once
 // The plain boxes of the platform (information, warning, error, questions), the input box and
 // the clipboard, behind one door so that tests can answer them: in test mode a box is recorded
-// instead of shown and takes the next queued answer.
+// instead of shown and takes the next queued answer. The boxes and the clipboard may be used from
+// any thread: they always run on the user-interface thread while the caller waits (the test
+// hooks belong to the user-interface thread).
 
 #include <QList>
 #include <QString>

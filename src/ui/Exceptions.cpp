@@ -5,6 +5,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/System.h"
 #include "ui/Dialogs.h"
+#include "ui/UiThread.h"
 
 namespace ui {
 namespace {
@@ -42,6 +43,15 @@ QString exceptionMessage(const std::exception& error) {
 }
 
 void handleException(const std::exception& error) {
+    if (!isUiThread()) {
+        // The caller waits, so the exception object stays alive while the other thread shows it.
+        try {
+            runOnUiThread([&error] { handleException(error); });
+        } catch (...) {
+            // The user interface is gone: nothing is left to report with.
+        }
+        return;
+    }
     ErrorDisplay& display = ErrorDisplay::instance();
     if (display.depth_++ == 0)
         Q_EMIT display.shown();

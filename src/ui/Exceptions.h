@@ -37,7 +37,9 @@ private:
 void setExceptionHandler(ExceptionHandler handler);
 
 // Gives the exception to the installed handler. Without one, or when the handler itself fails,
-// the exception's text is shown in a plain error box.
+// the exception's text is shown in a plain error box. Never throws. From a worker thread, the
+// exception is shown on the user-interface thread and the worker waits until it was; guarded()
+// is therefore safe on any thread.
 void handleException(const std::exception& error);
 
 // The text an exception carries: the database's message for database errors, the operator text

@@ -4,13 +4,13 @@
 #include "platform/gui/SoundPlayer.h"
 #include "ui/Exceptions.h"
 #include "ui/Modal.h"
+#include "ui/UiThread.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -64,11 +64,8 @@ void TF_MensagemPadrao::showEvent(QShowEvent* event) {
 }
 
 void ExibeMensagemPadrao(const QString& texto, int tamanhoFonte, bool somErro) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() != app->thread()) {
-        QMetaObject::invokeMethod(
-            app, [&] { guarded([&] { ExibeMensagemPadrao(texto, tamanhoFonte, somErro); }); },
-            Qt::BlockingQueuedConnection);
+    if (!isUiThread()) {
+        callOnUiThread([&] { ExibeMensagemPadrao(texto, tamanhoFonte, somErro); });
         return;
     }
     auto window = std::make_unique<TF_MensagemPadrao>();

@@ -28,7 +28,7 @@ protected:
 
 // Shows `texto` trimmed, at `tamanhoFonte` points, with only "Ok", modally; returns when it is
 // closed. `somErro` plays the error sound as it opens. May be called from any thread: the window
-// is shown on the user-interface thread and the caller waits for it.
+// is shown on the user-interface thread, the caller waits for it and gets any error it raised.
 void ExibeMensagemPadrao(const QString& texto, int tamanhoFonte, bool somErro);
 
 }  // namespace ui
