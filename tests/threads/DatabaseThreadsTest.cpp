@@ -1,6 +1,7 @@
 // Databases and threads: a worker works on a sibling of the user-interface thread's database
 // while that thread goes on with its own connection; using another thread's database is refused
-// with a clear error; a sibling is handed over, owned and closed by the thread that uses it.
+// with a clear error; a sibling is opened by the owner of its parent (also at a worker's request),
+// handed over, owned and closed by the thread that uses it.
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
@@ -8,12 +9,15 @@
 #include "session/SharedRoutines.h"
 #include "support/ErpDbFixture.h"
 #include "support/Errors.h"
+#include "support/WorkerThread.h"
+#include "ui/UiThread.h"
 
 #include <functional>
 #include <thread>
 
 using testsupport::databaseErrorOf;
 using testsupport::ErpDbTest;
+using testsupport::runWorker;
 
 namespace {
 
@@ -148,6 +152,22 @@ TEST_F(DatabaseThreadsTest, every_use_of_the_ui_threads_database_from_a_worker_i
     open.open();
     EXPECT_EQ(open.field(0).asInteger(), 1);
     EXPECT_EQ(session::RetornaUsuarioBanco(), QStringLiteral("NORDA"));
+}
+
+TEST_F(DatabaseThreadsTest, a_worker_opens_its_sibling_through_the_ui_thread_when_it_starts) {
+    db::Database& ui = database();
+    db::selectValue(ui, QStringLiteral("select 1 from dual"));  // the ui thread's from now on
+    QString user;
+    bool ownedByWorker = false;
+    runWorker([&] {
+        // As the label thread starts: the owner of the connection copies its settings.
+        std::unique_ptr<db::Database> own = ui::callOnUiThread([&] { return ui.openSibling(); });
+        user = session::RetornaUsuarioBanco(*own);
+        ownedByWorker = own->ownedByCurrentThread();
+    });
+    EXPECT_EQ(user, QStringLiteral("NORDA"));
+    EXPECT_TRUE(ownedByWorker);
+    EXPECT_TRUE(ui.ownedByCurrentThread());
 }
 
 TEST_F(DatabaseThreadsTest, a_sibling_belongs_to_the_first_thread_that_uses_it_until_handed_over) {
