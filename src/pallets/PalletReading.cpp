@@ -269,24 +269,24 @@ void PalletReading::addBox() {
     const QString numero = q_.Q_LoteEntrada.fieldByName(QStringLiteral("NUMERO_CAIXA")).asString();
     std::optional<db::DatabaseError> failure;
     try {
-        // Whatever leaves this scope early (a database error or any other) rolls the box back
-        // and frees the write lock for the other terminals.
-        db::Transaction transaction(*database);
-        db::Query block(*database);
-        block.setSql(QStringList{
-            QStringLiteral("BEGIN "),
-            QStringLiteral("   norda_pcp.pkg_pallet.adiciona_caixa_pallet(:id_pallet, :id_camara, :id_lote_entrada); "),
-            QStringLiteral("END;")});
-        const auto bindFloat = [&block](const char* name, const QVariant& value) {
-            db::Param& p = block.paramByName(QString::fromLatin1(name));
-            p.setDataType(db::ftFloat);
-            p.setValue(value);
-        };
-        bindFloat("id_pallet", q_.Q_BuscaPallet.fieldByName(QStringLiteral("ID_PALLET")).value());
-        bindFloat("id_camara", q_.Q_BuscaPallet.fieldByName(QStringLiteral("ID_CAMARA")).value());
-        bindFloat("id_lote_entrada", q_.Q_LoteEntrada.fieldByName(QStringLiteral("ID_LOTE_ENTRADA")).value());
-        block.execSQL();
-        transaction.commit();
+        // Whatever ends the unit of work early (a database error or any other) rolls the box
+        // back and frees the write lock for the other terminals.
+        db::Transaction::run(*database, [&] {
+            db::Query block(*database);
+            block.setSql(QStringList{
+                QStringLiteral("BEGIN "),
+                QStringLiteral("   norda_pcp.pkg_pallet.adiciona_caixa_pallet(:id_pallet, :id_camara, :id_lote_entrada); "),
+                QStringLiteral("END;")});
+            const auto bindFloat = [&block](const char* name, const QVariant& value) {
+                db::Param& p = block.paramByName(QString::fromLatin1(name));
+                p.setDataType(db::ftFloat);
+                p.setValue(value);
+            };
+            bindFloat("id_pallet", q_.Q_BuscaPallet.value(QStringLiteral("ID_PALLET")));
+            bindFloat("id_camara", q_.Q_BuscaPallet.value(QStringLiteral("ID_CAMARA")));
+            bindFloat("id_lote_entrada", q_.Q_LoteEntrada.value(QStringLiteral("ID_LOTE_ENTRADA")));
+            block.execSQL();
+        });
     } catch (const db::DatabaseError& e) {
         failure.emplace(e.message() + QStringLiteral("\nProblemas na inserção da Etiqueta.\nProcesso Cancelado!"),
                         e.code(), e.statement());
