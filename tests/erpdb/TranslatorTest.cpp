@@ -70,6 +70,25 @@ TEST(Translator, rewrites_each_rule_and_leaves_strings_comments_and_quoted_names
         {"select count(1) over (order by a desc) n, (select b from norda.u order by b) x from norda.t order by 1",
          "SELECT COUNT(1) OVER (ORDER BY A DESC NULLS FIRST) N, (SELECT B FROM NORDA__U ORDER BY B NULLS LAST) X "
          "FROM NORDA__T ORDER BY 1 NULLS LAST", ""},
+        {"select norda_pcp.sq_pallet.currval, sq_local.nextval, norda.pkg_norda.get_empresa() from dual",
+         "SELECT CURRVAL('NORDA_PCP.SQ_PALLET'), NEXTVAL('SQ_LOCAL'), NORDA__PKG_NORDA__GET_EMPRESA() "
+         "FROM DUAL", ""},
+        {"insert into norda.clausula_in (chave, numero) select 1, p.id_pallet from norda_pcp.pallet p "
+         "where p.situacao = :s",
+         "INSERT INTO NORDA__CLAUSULA_IN (CHAVE, NUMERO) SELECT 1, P.ID_PALLET FROM NORDA_PCP__PALLET P "
+         "WHERE P.SITUACAO = ?1", "S"},
+        {"create table norda_pcp.teste (id number(10) not null, data date, primary key (id))",
+         "CREATE TABLE NORDA_PCP__TESTE (ID NUMBER(10) NOT NULL, DATA DATE, PRIMARY KEY (ID))", ""},
+        {"select id_pallet from norda_pcp.pallet where upper(sysdate - 1) like :v and situacao = 'I'",
+         "SELECT ID_PALLET FROM NORDA_PCP__PALLET WHERE UPPER(TO_CHAR(ORA_DATE(SYSDATE() - 1))) LIKE ?1 "
+         "AND SITUACAO = 'I'", "V"},
+        {"select 'Aberto em ' || sysdate x, trunc(sysdate) d from dual",
+         "SELECT ORA_CONCAT('Aberto em ' , TO_CHAR(ORA_DATE(SYSDATE()))) X, TRUNC(SYSDATE()) D "
+         "FROM DUAL", ""},
+        {"select (select max(id) from norda.t for update) m from dual for update of m nowait",
+         "SELECT (SELECT MAX(ID) FROM NORDA__T FOR UPDATE) M FROM DUAL ", ""},
+        {"delete norda_pcp.pallet p where p.id_pallet = :id",
+         "DELETE FROM NORDA_PCP__PALLET P WHERE P.ID_PALLET = ?1", "ID"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.oracle);
@@ -102,6 +121,65 @@ TEST(Translator, refuses_what_it_does_not_understand_and_names_the_statement) {
                 EXPECT_TRUE(e.message().contains(QString::fromUtf8(sql).simplified().left(20), Qt::CaseInsensitive))
                     << e.message().toStdString();
             }
+        }
+    }
+}
+
+TEST(Translator, refuses_with_the_oracle_error_that_names_the_fault) {
+    const struct {
+        const char* sql;
+        const char* error;
+    } cases[] = {
+        {"select 'open from dual",
+         "ORA-01756: quoted string or comment not properly terminated in statement: select 'open from dual"},
+        {"  ", "ORA-00900: empty statement in statement: "},
+        {"42", "ORA-00900: invalid SQL statement in statement: 42"},
+        {"select 1 from dual; commit",
+         "ORA-00911: invalid character ';' (one statement at a time) in statement: "
+         "select 1 from dual; commit"},
+        {"select norda.pkg_norda.set_empresa(1) from dual",
+         "ORA-00904: NORDA.PKG_NORDA.SET_EMPRESA is a procedure and cannot be called in SQL in statement: "
+         "select norda.pkg_norda.set_empresa(1) from dual"},
+        {"select norda_pcp.pkg_pallet.nada from dual",
+         "ORA-00904: \"NORDA_PCP.PKG_PALLET.NADA\": invalid identifier in statement: "
+         "select norda_pcp.pkg_pallet.nada from dual"},
+        {"select 1 from dual where rownum = 1",
+         "ORA-00904: ROWNUM is not supported by the database stand-in in statement: "
+         "select 1 from dual where rownum = 1"},
+        {"select 1 from norda.a a, norda.b b where a.x = b.x(+)",
+         "ORA-00900: the (+) outer join is not supported; use LEFT JOIN in statement: "
+         "select 1 from norda.a a, norda.b b where a.x = b.x(+)"},
+        {"update norda.t set a := 1",
+         "ORA-00900: assignment outside a block in statement: update norda.t set a := 1"},
+        {"set role norda_user identified",
+         "ORA-00900: SET ROLE expects IDENTIFIED BY in statement: SET ROLE ..."},
+        {"set role norda_user identified by x y",
+         "ORA-00933: SQL command not properly ended in statement: SET ROLE ..."},
+        {"create sequence norda.sq_x start with a",
+         "ORA-00900: number expected in statement: create sequence norda.sq_x start with a"},
+        {"create sequence norda.sq_x cycle",
+         "ORA-00900: unsupported sequence option CYCLE in statement: create sequence norda.sq_x cycle"},
+        {"drop sequence", "ORA-00900: missing name in statement: drop sequence"},
+        {"drop sequence norda.sq_x cascade",
+         "ORA-00933: SQL command not properly ended in statement: drop sequence norda.sq_x cascade"},
+        {"comment on index norda.ix is 'x'",
+         "ORA-00900: COMMENT ON TABLE or COLUMN expected in statement: comment on index norda.ix is 'x'"},
+        {"comment on table norda.t is 1",
+         "ORA-00900: COMMENT ON ... IS 'text' expected in statement: comment on table norda.t is 1"},
+        {"alter session nls_date_format = 'x'",
+         "ORA-00900: ALTER SESSION SET expected in statement: alter session nls_date_format = 'x'"},
+        {"alter session set nls_date_format 'x'",
+         "ORA-00900: name = value expected in statement: alter session set nls_date_format 'x'"},
+        {"alter session set",
+         "ORA-00900: ALTER SESSION SET without a setting in statement: alter session set"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            tr(QString::fromUtf8(c.sql));
+            ADD_FAILURE() << "translated";
+        } catch (const erpdb::OraError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.error));
         }
     }
 }
