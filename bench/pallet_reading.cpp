@@ -6,9 +6,10 @@
 #include "db/Database.h"
 #include "erpdb/ErpDatabase.h"
 #include "erpdb/Session.h"
-#include "erpdb/Translator.h"
 #include "erpdb/demo/Barcodes.h"
 #include "erpdb/demo/Generator.h"
+#include "erpdb/front/OracleFrontEnd.h"
+#include "erpdb/sqlite/SqliteDialect.h"
 #include "pallets/U_Pallet.h"
 #include "platform/gui/SoundPlayer.h"
 #include "ui/Dialogs.h"
@@ -58,15 +59,17 @@ QString generatedDatabase() {
 class Bare {
 public:
     Bare(erpdb::Session& session, const QString& oracleSql) : db_(session.handle()) {
-        translation_ = erpdb::translate(oracleSql, session.translatorContext());
-        const QByteArray text = translation_.sql.toUtf8();
+        const erpdb::front::OracleStatement statement =
+            erpdb::front::parse(oracleSql, session.frontEndContext());
+        parameters_ = statement.parameters;
+        const QByteArray text = erpdb::sqlite::render(statement).toUtf8();
         if (sqlite3_prepare_v3(db_, text.constData(), -1, SQLITE_PREPARE_PERSISTENT, &st_, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(db_));
     }
     ~Bare() { sqlite3_finalize(st_); }
     void run(const std::map<QString, QVariant>& values) {
-        for (int i = 0; i < translation_.parameters.size(); ++i) {
-            const QVariant v = values.at(translation_.parameters[i]);
+        for (int i = 0; i < parameters_.size(); ++i) {
+            const QVariant v = values.at(parameters_[i]);
             if (v.isNull())
                 sqlite3_bind_null(st_, i + 1);
             else if (v.typeId() == QMetaType::QString)
@@ -85,7 +88,7 @@ public:
 private:
     sqlite3* db_;
     sqlite3_stmt* st_ = nullptr;
-    erpdb::Translation translation_;
+    QStringList parameters_;
     double sink_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "erpdb/demo/Barcodes.h"
 #include "erpdb/demo/Demo.h"
 #include "erpdb/demo/Generator.h"
+#include "erpdb/front/OracleFrontEnd.h"
 #include "session/SharedRoutines.h"
 #include "platform/DateTimeFormat.h"
 #include "platform/DayNumber.h"
@@ -97,7 +98,7 @@ int runSql(const QString& file, const QString& statement) {
     database.bindHandle(session.get());
     db::Query q(database);
     q.setSql(statement);
-    if (erpdb::statementKind(statement) != erpdb::StatementKind::Select) {
+    if (erpdb::front::statementKind(statement) != erpdb::StatementKind::Select) {
         q.execSQL();
         out() << q.rowsAffected() << " row(s) affected.\n";
         return 0;

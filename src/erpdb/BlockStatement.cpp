@@ -7,6 +7,7 @@
 #include "erpdb/Packages.h"
 #include "erpdb/Session.h"
 #include "erpdb/SqliteStatement.h"
+#include "erpdb/front/OracleFrontEnd.h"
 #include "platform/DayNumber.h"
 
 #include <algorithm>
@@ -173,13 +174,13 @@ private:
 
     std::unique_ptr<SubStatement> subStatement(const QString& oracleSql) {
         auto sub = std::make_unique<SubStatement>();
-        Translation t = translate(oracleSql, session_.translatorContext());
-        if (t.kind != StatementKind::Select && t.kind != StatementKind::Insert && t.kind != StatementKind::Update &&
-            t.kind != StatementKind::Delete)
+        const front::OracleStatement st = front::parse(oracleSql, session_.frontEndContext());
+        if (st.kind != StatementKind::Select && st.kind != StatementKind::Insert &&
+            st.kind != StatementKind::Update && st.kind != StatementKind::Delete)
             fail(QStringLiteral("statement not allowed in a block: %1").arg(abbreviated(oracleSql)));
-        for (const QString& name : t.parameters)
+        for (const QString& name : st.parameters)
             sub->paramIndex.push_back(blockParam(name));
-        sub->statement = std::make_unique<SqliteStatement>(session_, std::move(t), oracleSql);
+        sub->statement = std::make_unique<SqliteStatement>(session_, st);
         return sub;
     }
 

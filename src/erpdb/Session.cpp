@@ -11,7 +11,9 @@
 #include "erpdb/SessionStatement.h"
 #include "erpdb/SqliteStatement.h"
 #include "erpdb/SqliteValues.h"
+#include "erpdb/front/OracleFrontEnd.h"
 #include "erpdb/functions/OracleFunctions.h"
+#include "erpdb/sqlite/SqliteDialect.h"
 #include "platform/DayNumber.h"
 
 #include <sqlite3.h>
@@ -118,11 +120,6 @@ void packageFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 }  // namespace
 
-QString oracleNames(QString sqliteText) {
-    static const QRegularExpression stored(QStringLiteral("\\b(NORDA(?:_[A-Z]+)?)__"));
-    return sqliteText.replace(stored, QStringLiteral("\\1."));
-}
-
 [[noreturn]] void raiseSqliteError(sqlite3* db, int rc, const QString& statement, StatementKind kind) {
     const QString raw = QString::fromUtf8(sqlite3_errmsg(db));
     const int ext = sqlite3_extended_errcode(db);
@@ -133,7 +130,7 @@ QString oracleNames(QString sqliteText) {
     auto fail = [&](int code, const QString& message) -> void {
         throw db::DatabaseError(OraError::format(code, message), code, text);
     };
-    const QString detail = oracleNames(raw.mid(raw.indexOf(u':') + 1).trimmed());
+    const QString detail = sqlite::oracleNames(raw.mid(raw.indexOf(u':') + 1).trimmed());
     switch (ext) {
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY:
@@ -171,7 +168,7 @@ QString oracleNames(QString sqliteText) {
     default:
         break;
     }
-    const QString oracleRaw = oracleNames(raw);
+    const QString oracleRaw = sqlite::oracleNames(raw);
     if (raw.startsWith(QLatin1String("no such table")))
         fail(942, QStringLiteral("table or view does not exist (%1)").arg(detail));
     if (raw.startsWith(QLatin1String("no such column")) || raw.startsWith(QLatin1String("no such function")))
@@ -258,8 +255,8 @@ void Session::registerFunctions() {
     }
 }
 
-TranslatorContext Session::translatorContext() {
-    TranslatorContext ctx;
+front::Context Session::frontEndContext() {
+    front::Context ctx;
     ctx.isFunction = [](const QString& name) { return PackageRegistry::instance().function(name) != nullptr; };
     ctx.isProcedure = [](const QString& name) { return PackageRegistry::instance().procedure(name) != nullptr; };
     ctx.dateColumnNames = &dateColumnNames();
@@ -287,8 +284,8 @@ const QSet<QString>& Session::dateColumnNames() {
 
 std::unique_ptr<db::Statement> Session::prepare(const QString& sql) {
     try {
-        Translation t = translate(sql, translatorContext());
-        switch (t.kind) {
+        const front::OracleStatement statement = front::parse(sql, frontEndContext());
+        switch (statement.kind) {
         case StatementKind::Block:
             return std::make_unique<BlockStatement>(*this, sql);
         case StatementKind::Select:
@@ -296,9 +293,9 @@ std::unique_ptr<db::Statement> Session::prepare(const QString& sql) {
         case StatementKind::Update:
         case StatementKind::Delete:
         case StatementKind::Ddl:
-            return std::make_unique<SqliteStatement>(*this, std::move(t), sql);
+            return std::make_unique<SqliteStatement>(*this, statement);
         default:
-            return std::make_unique<SessionStatement>(*this, std::move(t));
+            return std::make_unique<SessionStatement>(*this, statement);
         }
     } catch (const OraError& e) {
         raiseOra(e, safeStatementText(sql));

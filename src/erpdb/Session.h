@@ -5,7 +5,7 @@
 
 #include "db/Connection.h"
 #include "erpdb/Nls.h"
-#include "erpdb/Translator.h"
+#include "erpdb/front/OracleStatement.h"
 
 #include <QHash>
 #include <QSet>
@@ -67,7 +67,8 @@ public:
     // (Oracle dates hold no fractions of a second), as a day number.
     static double sysdate();
 
-    TranslatorContext translatorContext();
+    // What the Oracle front end needs to know of this session's database.
+    front::Context frontEndContext();
     // Call after a statement changed the schema.
     void schemaChanged() { dateColumns_.reset(); }
 
@@ -100,7 +101,5 @@ private:
 
 // Raises the DatabaseError of a failed SQLite call, in Oracle's words.
 [[noreturn]] void raiseSqliteError(sqlite3* db, int rc, const QString& statement, StatementKind kind);
-// Names as the module wrote them: NORDA_PCP__PALLET -> NORDA_PCP.PALLET.
-QString oracleNames(QString sqliteText);
 
 }  // namespace erpdb

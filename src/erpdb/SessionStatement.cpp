@@ -33,15 +33,15 @@ void alterSession(Session& session, const QStringList& args) {
 
 }  // namespace
 
-SessionStatement::SessionStatement(Session& session, Translation translation)
-    : session_(session), translation_(std::move(translation)) {}
+SessionStatement::SessionStatement(Session& session, const front::OracleStatement& statement)
+    : session_(session), kind_(statement.kind), parameters_(statement.parameters), args_(statement.args) {}
 
 qint64 SessionStatement::execute(std::vector<db::BoundValue>&, db::ResultSet* rows) {
     if (rows)
         rows->clear();
-    const QStringList& a = translation_.args;
+    const QStringList& a = args_;
     try {
-        switch (translation_.kind) {
+        switch (kind_) {
         case StatementKind::SetRole:
             session_.setRole(a[0], a[1]);
             break;

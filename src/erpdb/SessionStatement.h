@@ -3,7 +3,7 @@
 // ALTER SESSION, COMMIT and ROLLBACK.
 
 #include "db/Statement.h"
-#include "erpdb/Translator.h"
+#include "erpdb/front/OracleStatement.h"
 
 namespace erpdb {
 
@@ -11,17 +11,19 @@ class Session;
 
 class SessionStatement : public db::Statement {
 public:
-    SessionStatement(Session& session, Translation translation);
+    SessionStatement(Session& session, const front::OracleStatement& statement);
 
-    const QStringList& parameterNames() const override { return translation_.parameters; }
+    const QStringList& parameterNames() const override { return parameters_; }
     qint64 execute(std::vector<db::BoundValue>& params, db::ResultSet* rows) override;
     bool returnsRows() const override { return false; }
     // A SET ROLE statement holds a password: it is never kept for reuse.
-    bool reusable() const override { return translation_.kind != StatementKind::SetRole; }
+    bool reusable() const override { return kind_ != StatementKind::SetRole; }
 
 private:
     Session& session_;
-    Translation translation_;
+    StatementKind kind_;
+    QStringList parameters_;
+    QStringList args_;
 };
 
 }  // namespace erpdb

@@ -1,9 +1,10 @@
-// Execution of translated statements and materialisation of their rows.
+// Execution of rendered statements and materialisation of their rows.
 #include "erpdb/SqliteStatement.h"
 
 #include "db/DatabaseError.h"
 #include "erpdb/Session.h"
 #include "erpdb/SqliteValues.h"
+#include "erpdb/sqlite/SqliteDialect.h"
 
 #include <sqlite3.h>
 
@@ -39,16 +40,21 @@ db::FieldType typeFromValue(int sqliteType) {
 
 }  // namespace
 
-SqliteStatement::SqliteStatement(Session& session, Translation translation, QString oracleSql)
-    : session_(session), translation_(std::move(translation)), oracleSql_(std::move(oracleSql)) {
-    const QByteArray utf8 = translation_.sql.toUtf8();
+SqliteStatement::SqliteStatement(Session& session, const front::OracleStatement& statement)
+    : session_(session)
+    , kind_(statement.kind)
+    , parameters_(statement.parameters)
+    , dateColumns_(statement.dateColumns)
+    , starColumn_(statement.starColumn)
+    , oracleSql_(statement.text) {
+    const QByteArray utf8 = sqlite::render(statement).toUtf8();
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v3(session_.handle(), utf8.constData(), static_cast<int>(utf8.size()),
                                       SQLITE_PREPARE_PERSISTENT, &stmt_, &tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
-        raiseSqliteError(session_.handle(), rc, oracleSql_, translation_.kind);
+        raiseSqliteError(session_.handle(), rc, oracleSql_, kind_);
     }
     if (!stmt_)
         throw db::DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement: %1").arg(oracleSql_), 900,
@@ -58,9 +64,9 @@ SqliteStatement::SqliteStatement(Session& session, Translation translation, QStr
 
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
 
-bool SqliteStatement::translatedAsDate(int column) const {
-    const std::vector<bool>& dates = translation_.dateColumns;
-    const int star = translation_.starColumn;
+bool SqliteStatement::typedAsDate(int column) const {
+    const std::vector<bool>& dates = dateColumns_;
+    const int star = starColumn_;
     int item = column;
     if (star >= 0 && column >= star) {
         const int starWidth = columnCount_ - (static_cast<int>(dates.size()) - 1);
@@ -76,9 +82,9 @@ void SqliteStatement::describeColumns() {
     columns_.clear();
     for (int c = 0; c < columnCount_; ++c) {
         db::Column column;
-        column.name = oracleNames(QString::fromUtf8(sqlite3_column_name(stmt_, c)));
+        column.name = sqlite::oracleNames(QString::fromUtf8(sqlite3_column_name(stmt_, c)));
         column.type = typeFromDeclaration(sqlite3_column_decltype(stmt_, c));
-        if (column.type == db::ftUnknown && translatedAsDate(c))
+        if (column.type == db::ftUnknown && typedAsDate(c))
             column.type = db::ftDateTime;
         columns_.push_back(std::move(column));
     }
@@ -86,7 +92,7 @@ void SqliteStatement::describeColumns() {
 
 qint64 SqliteStatement::execute(std::vector<db::BoundValue>& params, db::ResultSet* rows) {
     sqlite3* db = session_.handle();
-    if (params.size() != static_cast<size_t>(translation_.parameters.size()))
+    if (params.size() != static_cast<size_t>(parameters_.size()))
         throw db::DatabaseError(QStringLiteral("ORA-01008: not all variables bound"), 1008, oracleSql_);
     for (size_t i = 0; i < params.size(); ++i)
         bindValue(stmt_, static_cast<int>(i) + 1, params[i].value);
@@ -130,22 +136,21 @@ qint64 SqliteStatement::execute(std::vector<db::BoundValue>& params, db::ResultS
     if (rc != SQLITE_DONE) {
         // Read the error before reset() so that its text is the step's own.
         try {
-            raiseSqliteError(db, rc, oracleSql_, translation_.kind);
+            raiseSqliteError(db, rc, oracleSql_, kind_);
         } catch (...) {
             sqlite3_reset(stmt_);
             throw;
         }
     }
-    const bool changesRows = translation_.kind == StatementKind::Insert ||
-                             translation_.kind == StatementKind::Update ||
-                             translation_.kind == StatementKind::Delete;
+    const bool changesRows =
+        kind_ == StatementKind::Insert || kind_ == StatementKind::Update || kind_ == StatementKind::Delete;
     const qint64 changed = changesRows ? sqlite3_changes64(db) : 0;
     sqlite3_reset(stmt_);
     if (rows && !typesKnown)
         for (db::Column& c : rows->columns)
             if (c.type == db::ftUnknown)
                 c.type = db::ftString;
-    if (translation_.kind == StatementKind::Ddl)
+    if (kind_ == StatementKind::Ddl)
         session_.schemaChanged();
     return changed;
 }

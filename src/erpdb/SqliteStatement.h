@@ -1,9 +1,9 @@
 #pragma once
-// A translated Oracle statement prepared on the session's SQLite connection: binds the
-// parameters, runs it and hands back every row with Oracle's column names and types.
+// An Oracle statement rendered in the SQLite dialect and prepared on the session's connection:
+// binds the parameters, runs it and hands back every row with Oracle's column names and types.
 
 #include "db/Statement.h"
-#include "erpdb/Translator.h"
+#include "erpdb/front/OracleStatement.h"
 
 struct sqlite3_stmt;
 
@@ -13,23 +13,26 @@ class Session;
 
 class SqliteStatement : public db::Statement {
 public:
-    // Throws DatabaseError (in Oracle's words) when SQLite refuses the translation.
-    SqliteStatement(Session& session, Translation translation, QString oracleSql);
+    // Throws DatabaseError (in Oracle's words) when SQLite refuses the rendered statement.
+    SqliteStatement(Session& session, const front::OracleStatement& statement);
     ~SqliteStatement() override;
 
-    const QStringList& parameterNames() const override { return translation_.parameters; }
+    const QStringList& parameterNames() const override { return parameters_; }
     qint64 execute(std::vector<db::BoundValue>& params, db::ResultSet* rows) override;
     bool returnsRows() const override { return columnCount_ > 0; }
 
-    StatementKind kind() const { return translation_.kind; }
+    StatementKind kind() const { return kind_; }
 
 private:
     void describeColumns();
-    // Whether the translation found result column `column` to be a date.
-    bool translatedAsDate(int column) const;
+    // Whether the front end found result column `column` to be a date.
+    bool typedAsDate(int column) const;
 
     Session& session_;
-    Translation translation_;
+    StatementKind kind_;
+    QStringList parameters_;
+    std::vector<bool> dateColumns_;
+    int starColumn_;
     QString oracleSql_;
     sqlite3_stmt* stmt_ = nullptr;
     int columnCount_ = 0;

@@ -1,19 +1,20 @@
 #pragma once
-// Which values of a statement are dates. The stand-in stores a date as a day number, and SQLite
-// tells a date column apart only while it is a plain column of a table; a date that passed
-// through a sub-select, a function or date arithmetic comes back as a number. The statement's
-// text still tells: this reads it as Oracle types it, so that the translator can type the result
-// columns and hand a date to LIKE, UPPER, LOWER, TO_CHAR and || as text in the session's format.
+// Which values of a statement are dates, by Oracle's typing rules. A back end that keeps dates as
+// numbers (SQLite's day numbers) tells a date column apart only while it is a plain column of a
+// table; a date that passed through a sub-select, a function or date arithmetic comes back as a
+// number. The statement's text still tells: this reads it as Oracle types it, so that a back end can
+// type the result columns, and knows where Oracle reads a date as text in the session's format
+// (LIKE, UPPER, LOWER, TO_CHAR, ||).
 
 #include "db/SqlLexer.h"
-#include "erpdb/Translator.h"
+#include "erpdb/front/OracleStatement.h"
 
 #include <QHash>
 #include <QStringView>
 
 #include <vector>
 
-namespace erpdb {
+namespace erpdb::front {
 
 struct DateTyping {
     // Whether each item of the select list yields a date (a `*` expanded where its columns are
@@ -30,7 +31,6 @@ struct DateTyping {
 // Reads the statement given as its tokens and the indexes of its significant tokens (without a
 // trailing semicolon). Never throws: what it does not understand it takes for not a date.
 DateTyping typeDates(QStringView sql, const std::vector<db::sql::Token>& tokens,
-                     const std::vector<int>& significant, StatementKind kind,
-                     const TranslatorContext& context);
+                     const std::vector<int>& significant, StatementKind kind, const Context& context);
 
-}  // namespace erpdb
+}  // namespace erpdb::front

@@ -1,6 +1,6 @@
 // Date typing of statements: the scope of each select (tables, derived tables, WITH queries), the
 // date rules of expressions, and the places where Oracle reads a date as text.
-#include "erpdb/DateTyping.h"
+#include "erpdb/front/DateTyping.h"
 
 #include <QSet>
 
@@ -9,7 +9,7 @@
 #include <set>
 #include <utility>
 
-namespace erpdb {
+namespace erpdb::front {
 namespace {
 
 using db::sql::Token;
@@ -65,7 +65,7 @@ bool isSetOperator(const QString& word) {
 class Typer {
 public:
     Typer(QStringView sql, const std::vector<Token>& tokens, const std::vector<int>& significant,
-          const TranslatorContext& context)
+          const Context& context)
         : s_(sql), tokens_(tokens), sig_(significant), ctx_(context) {}
 
     DateTyping run(StatementKind kind) {
@@ -551,7 +551,7 @@ private:
     QStringView s_;
     const std::vector<Token>& tokens_;
     const std::vector<int>& sig_;
-    const TranslatorContext& ctx_;
+    const Context& ctx_;
     QHash<int, ColumnList> done_;  // query start -> its columns
     QHash<QString, ColumnList> withQueries_;
     std::set<std::pair<int, int>> textUses_;
@@ -560,9 +560,8 @@ private:
 }  // namespace
 
 DateTyping typeDates(QStringView sql, const std::vector<db::sql::Token>& tokens,
-                     const std::vector<int>& significant, StatementKind kind,
-                     const TranslatorContext& context) {
+                     const std::vector<int>& significant, StatementKind kind, const Context& context) {
     return Typer(sql, tokens, significant, context).run(kind);
 }
 
-}  // namespace erpdb
+}  // namespace erpdb::front
