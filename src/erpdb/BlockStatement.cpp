@@ -6,7 +6,7 @@
 #include "erpdb/OraError.h"
 #include "erpdb/Packages.h"
 #include "erpdb/Session.h"
-#include "erpdb/SqliteStatement.h"
+#include "erpdb/sqlite/SqliteStatement.h"
 #include "erpdb/front/OracleFrontEnd.h"
 #include "platform/DayNumber.h"
 

@@ -99,7 +99,5 @@ private:
     std::optional<QSet<QString>> dateColumns_;
 };
 
-// Raises the DatabaseError of a failed SQLite call, in Oracle's words.
-[[noreturn]] void raiseSqliteError(sqlite3* db, int rc, const QString& statement, StatementKind kind);
 
 }  // namespace erpdb

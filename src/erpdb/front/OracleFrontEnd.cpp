@@ -236,6 +236,12 @@ StatementKind statementKind(const QString& oracleSql) {
     return Reader(oracleSql, none).classify();
 }
 
+QString quotableText(const QString& oracleSql) {
+    if (oracleSql.trimmed().startsWith(QLatin1String("SET ROLE"), Qt::CaseInsensitive))
+        return QStringLiteral("SET ROLE ...");
+    return oracleSql;
+}
+
 bool isErpSchema(QStringView upperName) {
     static const QSet<QString> schemas{
         QStringLiteral("NORDA"),     QStringLiteral("NORDA_PCP"), QStringLiteral("NORDA_VEN"),

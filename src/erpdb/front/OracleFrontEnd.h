@@ -20,6 +20,9 @@ OracleStatement parse(const QString& oracleSql, const Context& context);
 // text that is no statement of the subset.
 StatementKind statementKind(const QString& oracleSql);
 
+// A statement as an error may quote it: a SET ROLE only as "SET ROLE ...", never with its password.
+QString quotableText(const QString& oracleSql);
+
 // The ERP schemas (NORDA, NORDA_PCP, NORDA_VEN, ...): names qualified with one are the ERP's
 // tables, sequences and packages.
 bool isErpSchema(QStringView upperName);

@@ -1,5 +1,5 @@
 // Value conversions between QVariant and SQLite.
-#include "erpdb/SqliteValues.h"
+#include "erpdb/sqlite/SqliteValues.h"
 
 #include "erpdb/Nls.h"
 #include "platform/DayNumber.h"

@@ -1,10 +1,11 @@
 // Execution of rendered statements and materialisation of their rows.
-#include "erpdb/SqliteStatement.h"
+#include "erpdb/sqlite/SqliteStatement.h"
 
 #include "db/DatabaseError.h"
 #include "erpdb/Session.h"
-#include "erpdb/SqliteValues.h"
 #include "erpdb/sqlite/SqliteDialect.h"
+#include "erpdb/sqlite/SqliteErrors.h"
+#include "erpdb/sqlite/SqliteValues.h"
 
 #include <sqlite3.h>
 
@@ -54,7 +55,7 @@ SqliteStatement::SqliteStatement(Session& session, const front::OracleStatement&
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
-        raiseSqliteError(session_.handle(), rc, oracleSql_, kind_);
+        sqlite::raiseSqliteError(session_.handle(), rc, oracleSql_, kind_);
     }
     if (!stmt_)
         throw db::DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement: %1").arg(oracleSql_), 900,
@@ -136,7 +137,7 @@ qint64 SqliteStatement::execute(std::vector<db::BoundValue>& params, db::ResultS
     if (rc != SQLITE_DONE) {
         // Read the error before reset() so that its text is the step's own.
         try {
-            raiseSqliteError(db, rc, oracleSql_, kind_);
+            sqlite::raiseSqliteError(db, rc, oracleSql_, kind_);
         } catch (...) {
             sqlite3_reset(stmt_);
             throw;
