@@ -2,6 +2,7 @@
 // the operands of the statements a session runs itself, and what it notes for every back end.
 #include "erpdb/OraError.h"
 #include "erpdb/Packages.h"
+#include "erpdb/front/Block.h"
 #include "erpdb/front/OracleFrontEnd.h"
 #include "support/QtPrinters.h"
 
@@ -251,4 +252,61 @@ TEST(OracleFrontEnd, keeps_a_for_update_clause_apart_for_the_back_end_to_lock_wi
     EXPECT_EQ(st.parameters, QStringList{QStringLiteral("ID")});
 
     EXPECT_FALSE(tr(QStringLiteral("select (select 1 from dual for update) from dual")).forUpdate);
+}
+
+namespace {
+
+// A statement the block reader asked the back end to prepare; these tests never run it.
+class Prepared : public db::Statement {
+public:
+    explicit Prepared(QStringList names) : names_(std::move(names)) {}
+    const QStringList& parameterNames() const override { return names_; }
+    qint64 execute(std::vector<db::BoundValue>&, db::ResultSet*) override { return 0; }
+    bool returnsRows() const override { return false; }
+
+private:
+    QStringList names_;
+};
+
+}  // namespace
+
+TEST(OracleFrontEnd, reads_a_block_into_steps_whose_sql_the_back_end_prepares) {
+    const QString block = QStringLiteral(
+        "BEGIN norda_pcp.pkg_pallet.fechar_pallet(:p);\n"
+        " update norda.t set a = :b where c = :p;\n"
+        " select x into :o from norda.t where y = :b for update;\n"
+        " norda_pcp.pkg_x.v_motivo := :b || 'x';\n"
+        "END;");
+    const QStringList names{QStringLiteral("P"), QStringLiteral("B"), QStringLiteral("O")};
+    QStringList prepared;
+    const erpdb::front::PrepareSql prepare = [&](const erpdb::front::OracleStatement& st) {
+        prepared << QStringLiteral("%1 [%2]%3")
+                        .arg(st.text, st.parameters.join(u','),
+                             st.forUpdate ? QStringLiteral(" locks") : QString());
+        return std::make_unique<Prepared>(st.parameters);
+    };
+    const auto body = erpdb::front::readBlock(block, names, context(), prepare);
+
+    using Kind = erpdb::front::BlockStep::Kind;
+    ASSERT_EQ(body->steps.size(), 4u);
+    EXPECT_EQ(body->steps[0].kind, Kind::Call);
+    EXPECT_EQ(body->steps[0].procedure->name, QStringLiteral("NORDA_PCP.PKG_PALLET.FECHAR_PALLET"));
+    EXPECT_EQ(body->steps[0].args[0].param, 0);
+    EXPECT_EQ(body->steps[1].kind, Kind::Sql);
+    EXPECT_EQ(body->steps[1].sql->paramIndex, (std::vector<int>{1, 0}));
+    EXPECT_EQ(body->steps[2].kind, Kind::SelectInto);
+    EXPECT_TRUE(body->steps[2].forUpdate);
+    EXPECT_EQ(body->steps[2].into, std::vector<int>{2});
+    EXPECT_EQ(body->steps[3].kind, Kind::AssignVariable);
+    EXPECT_EQ(body->steps[3].variable, QStringLiteral("NORDA_PCP.PKG_X.V_MOTIVO"));
+    EXPECT_EQ(prepared, (QStringList{"update norda.t set a = :b where c = :p [B,P]",
+                                     "select x from norda.t where y = :b for update [B] locks",
+                                     "SELECT :b || 'x' FROM DUAL [B]"}));
+    EXPECT_TRUE(erpdb::front::mayWrite(*body));
+
+    // Setting the session's company writes nothing: such a block never waits for a writer.
+    const auto sessionOnly = erpdb::front::readBlock(
+        QStringLiteral("begin norda.set_nls_parameters; norda.pkg_norda.set_empresa(1); end;"), {}, context(),
+        prepare);
+    EXPECT_FALSE(erpdb::front::mayWrite(*sessionOnly));
 }

@@ -1,12 +1,12 @@
 #pragma once
-// Anonymous PL/SQL blocks as the module writes them: package procedure calls, DML, SELECT ...
-// INTO bind variables, package variable assignments, COMMIT/ROLLBACK, RAISE_APPLICATION_ERROR,
-// nested blocks and EXCEPTION WHEN OTHERS handlers that may RAISE. A block is atomic as a
-// statement: when it fails, what it did since its last COMMIT is undone and an open transaction
-// of the caller stays open for the caller to decide. A block takes the database's write lock only
-// when one of its steps may write (DML, a writing package procedure, SELECT ... FOR UPDATE).
+// An anonymous block (read by the front end, see front/Block.h) run on the SQLite back end. A block
+// is atomic as a statement: when it fails, what it did since its last COMMIT is undone and an open
+// transaction of the caller stays open for the caller to decide. A block takes the database's write
+// lock only when one of its steps may write (DML, a writing package procedure, SELECT ... FOR
+// UPDATE), so that a block that only reads never waits for another terminal's writer.
 
 #include "db/Statement.h"
+#include "erpdb/front/Block.h"
 
 #include <memory>
 
@@ -24,15 +24,12 @@ public:
     qint64 execute(std::vector<db::BoundValue>& params, db::ResultSet* rows) override;
     bool returnsRows() const override { return false; }
 
-    struct Body;
-    struct Step;
-
 private:
     class Runner;
     Session& session_;
     QString source_;
     QStringList names_;
-    std::unique_ptr<Body> body_;
+    std::unique_ptr<front::Block> body_;
     bool writes_ = true;
 };
 
