@@ -12,12 +12,13 @@
 
 namespace erpdb {
 
-class Session;
+class PackageSession;
 
 // Arguments arrive as null, double, qint64, QString, QByteArray or QDateTime values. A procedure
-// may assign its OUT arguments in place.
-using ProcedureBody = std::function<void(Session&, std::vector<QVariant>& args)>;
-using FunctionBody = std::function<QVariant(Session&, const std::vector<QVariant>& args)>;
+// may assign its OUT arguments in place. Both run against the calling session, whichever back end
+// serves it.
+using ProcedureBody = std::function<void(PackageSession&, std::vector<QVariant>& args)>;
+using FunctionBody = std::function<QVariant(PackageSession&, const std::vector<QVariant>& args)>;
 
 // Whether a procedure may write the database. A block takes the database's write lock only when
 // one of its steps may write, so that a terminal in a long transaction never keeps the others from

@@ -356,11 +356,6 @@ db::ResultSet Session::query(const QString& oracleSql, const Params& params) {
     return rows;
 }
 
-QVariant Session::queryValue(const QString& oracleSql, const Params& params) {
-    const db::ResultSet rows = query(oracleSql, params);
-    return rows.rowCount > 0 && !rows.columns.empty() ? rows.at(0, 0) : QVariant();
-}
-
 void Session::execRaw(const QString& sqliteSql) {
     char* error = nullptr;
     const int rc = sqlite3_exec(db_, sqliteSql.toUtf8().constData(), nullptr, nullptr, &error);

@@ -1,10 +1,12 @@
 #pragma once
-// One session of the ERP database stand-in: a SQLite connection to the database file with the
-// state Oracle keeps per session (user, NLS settings, company context, package variables,
-// enabled roles, session-private key lists), and the statements it prepares.
+// One session of the ERP database stand-in on its SQLite back end: a SQLite connection to the
+// database file with the state Oracle keeps per session (user, NLS settings, company context,
+// package variables, enabled roles, session-private key lists), the statements it prepares, and
+// the session the stored packages run against.
 
 #include "db/Connection.h"
 #include "erpdb/Nls.h"
+#include "erpdb/PackageSession.h"
 #include "erpdb/front/OracleStatement.h"
 
 #include <QHash>
@@ -23,7 +25,7 @@ namespace erpdb {
 
 class Catalog;
 
-class Session : public db::Connection {
+class Session : public db::Connection, public PackageSession {
 public:
     // Opens a session as `user`; refused with ORA-01017 unless the password matches.
     static std::unique_ptr<Session> open(const QString& path, const QString& user, const QString& password);
@@ -43,14 +45,21 @@ public:
 
     const QString& path() const { return path_; }
     sqlite3* handle() const { return db_; }
-    NlsSettings& nls() { return nls_; }
     const NlsSettings& nls() const { return nls_; }
 
     // The company context of NORDA.PKG_NORDA; empty until SET_EMPRESA.
     std::optional<double> company;
 
-    QVariant packageVariable(const QString& name) const { return packageVariables_.value(name.toUpper()); }
-    void setPackageVariable(const QString& name, const QVariant& value) {
+    // PackageSession
+    qint64 execute(const QString& oracleSql, const Params& params = {}) override;
+    db::ResultSet query(const QString& oracleSql, const Params& params = {}) override;
+    std::optional<double> currentCompany() const override { return company; }
+    void setCurrentCompany(double code) override { company = code; }
+    NlsSettings& nls() override { return nls_; }
+    QVariant packageVariable(const QString& name) const override {
+        return packageVariables_.value(name.toUpper());
+    }
+    void setPackageVariable(const QString& name, const QVariant& value) override {
         packageVariables_.insert(name.toUpper(), value);
     }
 
@@ -71,13 +80,6 @@ public:
     front::Context frontEndContext();
     // Call after a statement changed the schema.
     void schemaChanged() { dateColumns_.reset(); }
-
-    // Oracle SQL from C++ code (packages, tools), with parameters by name.
-    using Params = std::vector<std::pair<QString, QVariant>>;
-    qint64 execute(const QString& oracleSql, const Params& params = {});
-    db::ResultSet query(const QString& oracleSql, const Params& params = {});
-    // The first column of the first row; null when there is no row.
-    QVariant queryValue(const QString& oracleSql, const Params& params = {});
 
     // SQLite text as it is, for the stand-in's own bookkeeping. Throws DatabaseError.
     void execRaw(const QString& sqliteSql);

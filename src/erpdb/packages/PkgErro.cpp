@@ -51,7 +51,7 @@ QString operatorText(const QString& error) {
 
 void registerPkgErro(PackageRegistry& registry) {
     registry.addFunction(QStringLiteral("NORDA.PKG_ERRO.MENSAGEM_ERRO"), 1, 1,
-                         [](Session&, const std::vector<QVariant>& args) -> QVariant {
+                         [](PackageSession&, const std::vector<QVariant>& args) -> QVariant {
                              if (argIsNull(args, 0))
                                  return {};
                              return operatorText(args[0].toString());

@@ -6,7 +6,7 @@
 // forgets it once it was shown.
 #include "erpdb/OraError.h"
 #include "erpdb/Packages.h"
-#include "erpdb/Session.h"
+#include "erpdb/PackageSession.h"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -25,7 +25,7 @@ void registerPkgInconsistenciaContabil(PackageRegistry& registry) {
     // refused posting in the session.
     registry.addProcedure(
         QStringLiteral("NORDA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA"), 6, 6,
-        [](Session& session, std::vector<QVariant>& args) {
+        [](PackageSession& session, std::vector<QVariant>& args) {
             if (argIsNull(args, 5))
                 throw OraError(20000, QStringLiteral("Descrição da inconsistência não informada."));
             QVariantMap row;
@@ -40,11 +40,11 @@ void registerPkgInconsistenciaContabil(PackageRegistry& registry) {
     // Writes every refusal the session holds; they stay held until ZERA_INCONSISTENCIA.
     registry.addProcedure(
         QStringLiteral("NORDA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA"), 0, 0,
-        [](Session& session, std::vector<QVariant>&) {
+        [](PackageSession& session, std::vector<QVariant>&) {
             const QVariantList pending = session.packageVariable(kPendentes).toList();
             for (const QVariant& entry : pending) {
                 const QVariantMap row = entry.toMap();
-                Session::Params params;
+                PackageSession::Params params;
                 for (const char* column : kColumns)
                     params.emplace_back(QString::fromLatin1(column), row.value(QString::fromLatin1(column)));
                 session.execute(
@@ -59,7 +59,9 @@ void registerPkgInconsistenciaContabil(PackageRegistry& registry) {
 
     registry.addProcedure(
         QStringLiteral("NORDA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA"), 0, 0,
-        [](Session& session, std::vector<QVariant>&) { session.setPackageVariable(kPendentes, QVariant()); },
+        [](PackageSession& session, std::vector<QVariant>&) {
+            session.setPackageVariable(kPendentes, QVariant());
+        },
         ProcedureEffect::SessionOnly);
 }
 

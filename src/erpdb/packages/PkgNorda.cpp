@@ -3,21 +3,22 @@
 // in a table, so that logging in needs no write lock while another terminal holds it.
 #include "erpdb/OraError.h"
 #include "erpdb/Packages.h"
-#include "erpdb/Session.h"
+#include "erpdb/PackageSession.h"
 
 namespace erpdb {
 
 void registerPkgNorda(PackageRegistry& registry) {
     registry.addFunction(QStringLiteral("NORDA.PKG_NORDA.GET_EMPRESA"), 0, 0,
-                         [](Session& session, const std::vector<QVariant>&) -> QVariant {
-                             if (!session.company)
+                         [](PackageSession& session, const std::vector<QVariant>&) -> QVariant {
+                             const std::optional<double> company = session.currentCompany();
+                             if (!company)
                                  throw OraError(20000, QStringLiteral("Empresa não definida para a sessão."));
-                             return *session.company;
+                             return *company;
                          });
 
     registry.addProcedure(
         QStringLiteral("NORDA.PKG_NORDA.SET_EMPRESA"), 1, 1,
-        [](Session& session, std::vector<QVariant>& args) {
+        [](PackageSession& session, std::vector<QVariant>& args) {
             if (argIsNull(args, 0))
                 throw OraError(20000, QStringLiteral("Empresa não informada."));
             const double code = argNumber(args, 0, "p_empresa");
@@ -26,13 +27,13 @@ void registerPkgNorda(PackageRegistry& registry) {
                 {{QStringLiteral("codigo"), code}});
             if (found.toDouble() < 1)
                 throw OraError(20000, QStringLiteral("Empresa %1 não cadastrada.").arg(code));
-            session.company = code;
+            session.setCurrentCompany(code);
         },
         ProcedureEffect::SessionOnly);
 
     registry.addProcedure(
         QStringLiteral("NORDA.SET_NLS_PARAMETERS"), 0, 0,
-        [](Session& session, std::vector<QVariant>&) {
+        [](PackageSession& session, std::vector<QVariant>&) {
             NlsSettings& nls = session.nls();
             nls.decimalChar = QLatin1Char(',');
             nls.groupChar = QLatin1Char('.');

@@ -5,7 +5,7 @@
 // takes more boxes than its product allows.
 #include "erpdb/OraError.h"
 #include "erpdb/Packages.h"
-#include "erpdb/Session.h"
+#include "erpdb/PackageSession.h"
 
 #include "db/Statement.h"
 
@@ -23,7 +23,7 @@ struct PalletRow {
     double capacity = 0;  // boxes the pallet may hold; 0 = no limit
 };
 
-PalletRow loadPallet(Session& s, double idPallet) {
+PalletRow loadPallet(PackageSession& s, double idPallet) {
     const db::ResultSet rows = s.query(
         QStringLiteral("select p.situacao, p.tipo, nvl(decode(p.tipo, 'N', pr.quantidade_caixa_pallet), "
                        "nvl(p.quantidade_minima, 0)) capacidade "
@@ -40,7 +40,7 @@ PalletRow loadPallet(Session& s, double idPallet) {
 }
 
 // Boxes that count on a pallet: not cancelled and not shipped.
-double activeBoxes(Session& s, double idPallet) {
+double activeBoxes(PackageSession& s, double idPallet) {
     return s
         .queryValue(QStringLiteral("select count(*) from norda_pcp.lote_entrada where id_pallet = :id "
                                    "and nvl(cancelado, 0) = 0 and nvl(expedido, 0) = 0 "
@@ -50,14 +50,14 @@ double activeBoxes(Session& s, double idPallet) {
 }
 
 // Keeps the pallet's weight and situation in step with its boxes; a closed pallet stays closed.
-void refreshPallet(Session& s, double idPallet, bool complete) {
+void refreshPallet(PackageSession& s, double idPallet, bool complete) {
     s.execute(QStringLiteral("update norda_pcp.pallet set peso = (select nvl(sum(l.peso), 0) from "
                              "norda_pcp.lote_entrada l where l.id_pallet = :id and nvl(l.cancelado, 0) = 0), "
                              "situacao = decode(situacao, 'E', 'E', :situacao) where id_pallet = :id"),
               {{QStringLiteral("id"), idPallet}, {QStringLiteral("situacao"), complete ? "C" : "I"}});
 }
 
-void adicionaCaixaPallet(Session& s, std::vector<QVariant>& args) {
+void adicionaCaixaPallet(PackageSession& s, std::vector<QVariant>& args) {
     if (argIsNull(args, 0) || argIsNull(args, 2))
         throw OraError(kRefused, QStringLiteral("Pallet e caixa devem ser informados."));
     const double idPallet = argNumber(args, 0, "p_id_pallet");
@@ -96,7 +96,7 @@ void adicionaCaixaPallet(Session& s, std::vector<QVariant>& args) {
     refreshPallet(s, idPallet, pallet.capacity > 0 && count + 1 >= pallet.capacity);
 }
 
-void retiraCaixaPallet(Session& s, std::vector<QVariant>& args) {
+void retiraCaixaPallet(PackageSession& s, std::vector<QVariant>& args) {
     if (argIsNull(args, 0))
         throw OraError(kRefused, QStringLiteral("Caixa não informada."));
     const double idLote = argNumber(args, 0, "p_id_lote_entrada");
@@ -115,7 +115,7 @@ void retiraCaixaPallet(Session& s, std::vector<QVariant>& args) {
     refreshPallet(s, idPallet, pallet.capacity > 0 && activeBoxes(s, idPallet) >= pallet.capacity);
 }
 
-void fecharPallet(Session& s, std::vector<QVariant>& args) {
+void fecharPallet(PackageSession& s, std::vector<QVariant>& args) {
     if (argIsNull(args, 0))
         throw OraError(kRefused, QStringLiteral("Pallet não informado."));
     const double idPallet = argNumber(args, 0, "p_id_pallet");

@@ -1,0 +1,46 @@
+#pragma once
+// What a stored package may ask of the session that calls it, whichever back end serves the
+// database: Oracle SQL with parameters by name, the session's user, company, NLS settings and
+// package variables. The packages are written against
+// this rather than against one back end's session, so that the SQLite stand-in and a database
+// server run the same package code.
+
+#include "db/Statement.h"
+#include "erpdb/Nls.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace erpdb {
+
+class PackageSession {
+public:
+    using Params = std::vector<std::pair<QString, QVariant>>;
+
+    virtual ~PackageSession() = default;
+
+    // Runs Oracle SQL of the front end's subset with values for its parameters by name (without
+    // regard to case). Throws db::DatabaseError (ORA-) when the statement is refused or fails.
+    // execute() returns the number of rows changed; query() every row.
+    virtual qint64 execute(const QString& oracleSql, const Params& params = {}) = 0;
+    virtual db::ResultSet query(const QString& oracleSql, const Params& params = {}) = 0;
+    // The first column of the first row; null when there is no row.
+    QVariant queryValue(const QString& oracleSql, const Params& params = {});
+
+    // The database user of the session, upper case.
+    virtual QString userName() const = 0;
+    // The company context of NORDA.PKG_NORDA; empty until SET_EMPRESA.
+    virtual std::optional<double> currentCompany() const = 0;
+    virtual void setCurrentCompany(double code) = 0;
+    // The session's NLS settings, which the package may change for the rest of the session.
+    virtual NlsSettings& nls() = 0;
+    // Package variables by their dotted name, without regard to case; null when never set.
+    virtual QVariant packageVariable(const QString& name) const = 0;
+    virtual void setPackageVariable(const QString& name, const QVariant& value) = 0;
+};
+
+}  // namespace erpdb
