@@ -1,7 +1,7 @@
 #pragma once
 // What a stored package may ask of the session that calls it, whichever back end serves the
 // database: Oracle SQL with parameters by name, the session's user, company, NLS settings and
-// package variables. The packages are written against
+// package variables, and locks on the rows it is about to check. The packages are written against
 // this rather than against one back end's session, so that the SQLite stand-in and a database
 // server run the same package code.
 
@@ -30,6 +30,14 @@ public:
     virtual db::ResultSet query(const QString& oracleSql, const Params& params = {}) = 0;
     // The first column of the first row; null when there is no row.
     QVariant queryValue(const QString& oracleSql, const Params& params = {});
+
+    // Locks the rows of `table` (an ERP table: "NORDA_PCP.PALLET") whose key columns hold the given
+    // values until the transaction ends, as SELECT ... FOR UPDATE does: another session that locks
+    // or changes them waits, so what the package checks next stays true until it commits. The
+    // names of the table and of the columns are constants of the package, never input. Must be
+    // called inside a transaction (a writing block is one). Throws db::DatabaseError: ORA-00054
+    // when the rows stay locked by another session too long, ORA-00600 outside a transaction.
+    virtual void lockRows(const QString& table, const Params& key) = 0;
 
     // The database user of the session, upper case.
     virtual QString userName() const = 0;

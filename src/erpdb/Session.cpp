@@ -356,6 +356,20 @@ db::ResultSet Session::query(const QString& oracleSql, const Params& params) {
     return rows;
 }
 
+void Session::lockRows(const QString& table, const Params&) {
+    // The BEGIN IMMEDIATE of a writing block or of the caller: the whole file is this session's.
+    if (sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE)
+        return;
+    if (!inTransaction()) {
+        const QString text =
+            QStringLiteral("internal error: rows of %1 locked outside a transaction").arg(table);
+        throw db::DatabaseError(OraError::format(600, text), 600);
+    }
+    // A transaction that has only read so far takes the write lock with a write that changes nothing;
+    // it waits for another writer as long as the busy timeout allows, then fails with ORA-00054.
+    execRaw(QStringLiteral("UPDATE DUAL SET DUMMY = DUMMY WHERE 0 = 1"));
+}
+
 void Session::execRaw(const QString& sqliteSql) {
     char* error = nullptr;
     const int rc = sqlite3_exec(db_, sqliteSql.toUtf8().constData(), nullptr, nullptr, &error);

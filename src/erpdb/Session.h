@@ -53,6 +53,8 @@ public:
     // PackageSession
     qint64 execute(const QString& oracleSql, const Params& params = {}) override;
     db::ResultSet query(const QString& oracleSql, const Params& params = {}) override;
+    // The write lock of the file that a writing transaction holds covers every row.
+    void lockRows(const QString& table, const Params& key) override;
     std::optional<double> currentCompany() const override { return company; }
     void setCurrentCompany(double code) override { company = code; }
     NlsSettings& nls() override { return nls_; }

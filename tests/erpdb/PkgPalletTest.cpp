@@ -1,7 +1,11 @@
 // The pallet package: it re-checks every box and pallet itself, keeps the pallet's situation and
 // weight in step, and never lets two terminals put one box on two pallets.
 #include "db/DatabaseError.h"
+#include "erpdb/PackageSession.h"
+#include "erpdb/Packages.h"
 #include "support/ErpDbFixture.h"
+
+#include <QRegularExpression>
 
 #include <atomic>
 #include <thread>
@@ -144,4 +148,86 @@ TEST_F(PkgPalletTest, two_terminals_adding_the_same_box_at_once_put_it_on_one_pa
                       .toInt(),
                   1);
     }
+}
+
+namespace {
+
+// A package session that runs every statement on a real session and writes down, in order, the
+// locks the package asked for and the tables it read and wrote.
+class RecordingSession : public erpdb::PackageSession {
+public:
+    explicit RecordingSession(erpdb::Session& real) : real_(real) {}
+
+    qint64 execute(const QString& sql, const Params& params) override {
+        log << QStringLiteral("write ") + firstTable(sql);
+        return real_.execute(sql, params);
+    }
+    db::ResultSet query(const QString& sql, const Params& params) override {
+        log << QStringLiteral("read ") + firstTable(sql);
+        return real_.query(sql, params);
+    }
+    void lockRows(const QString& table, const Params& key) override {
+        QStringList columns;
+        for (const auto& [column, value] : key)
+            columns << QStringLiteral("%1=%2").arg(column, value.toString());
+        log << QStringLiteral("lock %1 %2").arg(table, columns.join(u','));
+    }
+    QString userName() const override { return real_.userName(); }
+    std::optional<double> currentCompany() const override { return real_.currentCompany(); }
+    void setCurrentCompany(double code) override { real_.setCurrentCompany(code); }
+    erpdb::NlsSettings& nls() override { return real_.nls(); }
+    QVariant packageVariable(const QString& name) const override { return real_.packageVariable(name); }
+    void setPackageVariable(const QString& name, const QVariant& value) override {
+        real_.setPackageVariable(name, value);
+    }
+
+    QStringList log;
+
+private:
+    static QString firstTable(const QString& sql) {
+        static const QRegularExpression table(QStringLiteral("(?:from|update)\\s+(norda_\\w+\\.\\w+)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        return table.match(sql).captured(1).toUpper();
+    }
+
+    erpdb::Session& real_;
+};
+
+}  // namespace
+
+// Whichever back end runs it, the package locks the rows it is about to check before it reads them
+// (the box of a removal is read once more under its locks), the pallet before the box.
+TEST_F(PkgPalletTest, locks_the_pallet_and_the_box_before_checking_them) {
+    ASSERT_EQ(add(1, 2), QString());
+    const QString pallet = QStringLiteral("lock NORDA_PCP.PALLET ID_PALLET=1");
+    const QString box = QStringLiteral("lock NORDA_PCP.LOTE_ENTRADA ID_LOTE_ENTRADA=%1");
+    const struct {
+        const char* procedure;
+        std::vector<QVariant> args;
+        QStringList log;
+    } cases[] = {
+        {"ADICIONA_CAIXA_PALLET",
+         {1.0, QVariant(), 1.0},
+         {pallet, box.arg(1), "read NORDA_PCP.PALLET", "read NORDA_PCP.LOTE_ENTRADA",
+          "read NORDA_PCP.LOTE_ENTRADA", "write NORDA_PCP.LOTE_ENTRADA", "write NORDA_PCP.PALLET"}},
+        {"RETIRA_CAIXA_PALLET",
+         {2.0, QVariant()},
+         {"read NORDA_PCP.LOTE_ENTRADA", pallet, box.arg(2), "read NORDA_PCP.LOTE_ENTRADA",
+          "write NORDA_PCP.LOTE_ENTRADA", "read NORDA_PCP.PALLET", "read NORDA_PCP.LOTE_ENTRADA",
+          "write NORDA_PCP.PALLET"}},
+        {"FECHAR_PALLET", {1.0}, {pallet, "read NORDA_PCP.PALLET", "write NORDA_PCP.PALLET"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.procedure);
+        const erpdb::Procedure* procedure = erpdb::PackageRegistry::instance().procedure(
+            QStringLiteral("NORDA_PCP.PKG_PALLET.") + QLatin1String(c.procedure));
+        ASSERT_NE(procedure, nullptr);
+        RecordingSession recording(session());
+        std::vector<QVariant> args = c.args;
+        procedure->body(recording, args);
+        EXPECT_EQ(recording.log, c.log);
+    }
+    EXPECT_EQ(palletOf(1).toInt(), 1);
+    EXPECT_TRUE(palletOf(2).isNull());
+    EXPECT_EQ(situation(1), QStringLiteral("C"));
 }

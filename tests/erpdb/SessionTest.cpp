@@ -8,6 +8,8 @@
 #include "support/Errors.h"
 #include "platform/DayNumber.h"
 
+#include <sqlite3.h>
+
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
@@ -221,6 +223,31 @@ TEST_F(SessionTest, nulls_sort_as_oracle_sorts_them) {
     };
     EXPECT_EQ(order("desc"), (QStringList{"null", "2", "1"}));
     EXPECT_EQ(order("asc"), (QStringList{"1", "2", "null"}));
+}
+
+// On SQLite a row lock is the file's write lock: held already by a writing transaction, taken by a
+// transaction that has only read, and refused outside a transaction, where nothing could hold it.
+TEST_F(SessionTest, locking_rows_holds_the_write_lock_until_the_transaction_ends) {
+    const erpdb::Session::Params key{{QStringLiteral("ID_PALLET"), 1}};
+    const auto writeLocked = [&] {
+        return sqlite3_txn_state(session().handle(), "main") == SQLITE_TXN_WRITE;
+    };
+
+    session().begin();
+    session().lockRows(QStringLiteral("NORDA_PCP.PALLET"), key);
+    EXPECT_TRUE(writeLocked());
+    session().rollback();
+
+    session().execRaw(QStringLiteral("BEGIN DEFERRED"));
+    value(QStringLiteral("select count(*) from norda_pcp.pallet"));
+    EXPECT_FALSE(writeLocked());
+    session().lockRows(QStringLiteral("NORDA_PCP.PALLET"), key);
+    EXPECT_TRUE(writeLocked());
+    session().rollback();
+
+    EXPECT_EQ(databaseErrorOf([&] { session().lockRows(QStringLiteral("NORDA_PCP.PALLET"), key); }),
+              QStringLiteral("ORA-00600: internal error: rows of NORDA_PCP.PALLET locked outside a "
+                             "transaction"));
 }
 
 namespace {

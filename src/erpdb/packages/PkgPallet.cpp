@@ -1,13 +1,17 @@
 // NORDA_PCP.PKG_PALLET: putting boxes on pallets, taking them off and closing pallets. The package
-// is the last word on a pallet's contents: whatever the windows checked before, it checks again
-// inside the caller's transaction (which holds the database's write lock), so two terminals
-// reading the same box at the same moment can never put it on two pallets, and a pallet never
-// takes more boxes than its product allows.
+// is the last word on a pallet's contents: whatever the windows checked before, it locks the pallet
+// and the box and checks them again inside the caller's transaction, so two terminals reading the
+// same box at the same moment can never put it on two pallets, and a pallet never takes more boxes
+// than its product allows. A box joins or leaves a pallet only under that pallet's lock, so the
+// pallet's count and weight stay true too. Every routine locks the pallet before the box, so two
+// terminals never wait for each other in a circle.
 #include "erpdb/OraError.h"
 #include "erpdb/Packages.h"
 #include "erpdb/PackageSession.h"
 
 #include "db/Statement.h"
+
+#include <optional>
 
 namespace erpdb {
 namespace {
@@ -16,6 +20,14 @@ constexpr int kNotFound = 20101;
 constexpr int kRefused = 20102;
 
 QString number(double value) { return QString::number(value, 'f', 0); }
+
+// The rows a routine checks and then changes stay as it saw them until the caller commits.
+void lockPallet(PackageSession& s, double idPallet) {
+    s.lockRows(QStringLiteral("NORDA_PCP.PALLET"), {{QStringLiteral("ID_PALLET"), idPallet}});
+}
+void lockBox(PackageSession& s, double idLote) {
+    s.lockRows(QStringLiteral("NORDA_PCP.LOTE_ENTRADA"), {{QStringLiteral("ID_LOTE_ENTRADA"), idLote}});
+}
 
 struct PalletRow {
     QString situacao;
@@ -62,6 +74,8 @@ void adicionaCaixaPallet(PackageSession& s, std::vector<QVariant>& args) {
         throw OraError(kRefused, QStringLiteral("Pallet e caixa devem ser informados."));
     const double idPallet = argNumber(args, 0, "p_id_pallet");
     const double idLote = argNumber(args, 2, "p_id_lote_entrada");
+    lockPallet(s, idPallet);
+    lockBox(s, idLote);
     const PalletRow pallet = loadPallet(s, idPallet);
     if (pallet.situacao == u"E")
         throw OraError(kRefused, QStringLiteral("Pallet %1 está encerrado.").arg(number(idPallet)));
@@ -100,14 +114,26 @@ void retiraCaixaPallet(PackageSession& s, std::vector<QVariant>& args) {
     if (argIsNull(args, 0))
         throw OraError(kRefused, QStringLiteral("Caixa não informada."));
     const double idLote = argNumber(args, 0, "p_id_lote_entrada");
-    const db::ResultSet box =
-        s.query(QStringLiteral("select numero_caixa, id_pallet from norda_pcp.lote_entrada where id_lote_entrada = :id"),
-                {{QStringLiteral("id"), idLote}});
-    if (box.rowCount == 0)
-        throw OraError(kNotFound, QStringLiteral("Caixa %1 não encontrada.").arg(number(idLote)));
-    if (box.at(0, 1).isNull())
-        throw OraError(kRefused, QStringLiteral("A caixa %1 não está em nenhum pallet.").arg(box.at(0, 0).toString()));
-    const double idPallet = box.at(0, 1).toDouble();
+    // The box tells which pallet to lock; read again under the locks, it must still be on that pallet.
+    std::optional<double> locked;
+    for (;;) {
+        const db::ResultSet box =
+            s.query(QStringLiteral("select numero_caixa, id_pallet from norda_pcp.lote_entrada "
+                                   "where id_lote_entrada = :id"),
+                    {{QStringLiteral("id"), idLote}});
+        if (box.rowCount == 0)
+            throw OraError(kNotFound, QStringLiteral("Caixa %1 não encontrada.").arg(number(idLote)));
+        const QString caixa = box.at(0, 0).toString();
+        if (box.at(0, 1).isNull())
+            throw OraError(kRefused, QStringLiteral("A caixa %1 não está em nenhum pallet.").arg(caixa));
+        const double onPallet = box.at(0, 1).toDouble();
+        if (locked == onPallet)
+            break;
+        locked = onPallet;
+        lockPallet(s, onPallet);
+        lockBox(s, idLote);
+    }
+    const double idPallet = *locked;
     s.execute(QStringLiteral("update norda_pcp.lote_entrada set id_pallet = null, id_camara = nvl(:camara, id_camara) "
                              "where id_lote_entrada = :id"),
               {{QStringLiteral("camara"), args.size() > 1 ? args[1] : QVariant()}, {QStringLiteral("id"), idLote}});
@@ -119,6 +145,7 @@ void fecharPallet(PackageSession& s, std::vector<QVariant>& args) {
     if (argIsNull(args, 0))
         throw OraError(kRefused, QStringLiteral("Pallet não informado."));
     const double idPallet = argNumber(args, 0, "p_id_pallet");
+    lockPallet(s, idPallet);
     const PalletRow pallet = loadPallet(s, idPallet);
     if (pallet.situacao == u"E")
         throw OraError(kRefused, QStringLiteral("Pallet %1 está encerrado.").arg(number(idPallet)));
