@@ -12,7 +12,17 @@
 namespace db {
 namespace {
 const QVariant kNull;
+
+// A date value as the driver delivered it (QDateTime, or QDate for a date without time); invalid
+// for any other value.
+QDateTime deliveredDateTime(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    return {};
 }
+}  // namespace
 
 const QVariant& Field::raw() const {
     if (query_->rows_.rowCount == 0)  // no current row
@@ -32,6 +42,8 @@ QVariant Field::value() const {
         return {};
     if (isDateType(dataType()) && v.typeId() == QMetaType::Double)
         return platform::fromDayNumber(v.toDouble());
+    if (v.typeId() == QMetaType::QDate)
+        return deliveredDateTime(v);
     return v;
 }
 
@@ -50,6 +62,9 @@ QString Field::asString() const {
         return QString::number(v.toLongLong());
     case QMetaType::QByteArray:
         return QString::fromLatin1(v.toByteArray());
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return platform::dateTimeToStr(deliveredDateTime(v));
     default:
         return v.toString();
     }
@@ -71,6 +86,9 @@ double Field::asFloat() const {
                 QStringLiteral("'%1' is not a valid floating point value (field %2)").arg(v.toString(), fieldName()));
         return d;
     }
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return platform::toDayNumber(deliveredDateTime(v));
     default:
         return v.toDouble();
     }
@@ -98,6 +116,9 @@ QDateTime Field::asDateTime() const {
             throw DatabaseError(
                 QStringLiteral("'%1' is not a valid date and time (field %2)").arg(v.toString(), fieldName()));
         }
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return deliveredDateTime(v);
     default:
         return v.toDateTime();
     }

@@ -1,0 +1,106 @@
+// Fields of date columns read the same whether the driver delivered a day number (the SQLite
+// stand-in) or a QDateTime (a server back end): as a date-time, a text, a day number and a value.
+#include "db/Connection.h"
+#include "db/Database.h"
+#include "db/DatabaseError.h"
+#include "db/Query.h"
+#include "platform/DateTimeFormat.h"
+#include "platform/DayNumber.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A driver that answers every statement with the one row it was given.
+class OneRowStatement : public db::Statement {
+public:
+    explicit OneRowStatement(db::ResultSet rows) : rows_(std::move(rows)) {}
+    const QStringList& parameterNames() const override { return names_; }
+    qint64 execute(std::vector<db::BoundValue>&, db::ResultSet* rows) override {
+        if (rows)
+            *rows = rows_;
+        return 0;
+    }
+    bool returnsRows() const override { return true; }
+
+private:
+    QStringList names_;
+    db::ResultSet rows_;
+};
+
+class OneRowConnection : public db::Connection {
+public:
+    explicit OneRowConnection(db::ResultSet rows) : rows_(std::move(rows)) {}
+    ~OneRowConnection() override { dropStatements(); }
+    std::unique_ptr<db::Statement> prepare(const QString&) override {
+        return std::make_unique<OneRowStatement>(rows_);
+    }
+    void begin() override {}
+    void commit() override {}
+    void rollback() override {}
+    bool inTransaction() const override { return false; }
+    QString userName() const override { return QStringLiteral("TESTE"); }
+    std::unique_ptr<db::Connection> openSibling(const QStringList&) override {
+        return std::make_unique<OneRowConnection>(rows_);
+    }
+
+private:
+    db::ResultSet rows_;
+};
+
+}  // namespace
+
+TEST(Field, a_date_reads_alike_as_a_day_number_or_as_a_date_time) {
+    const QDateTime when(QDate(2026, 12, 15), QTime(8, 5, 9));
+    const struct {
+        const char* delivered;
+        QVariant value;
+    } deliveries[] = {
+        {"day number", platform::toDayNumber(when)},
+        {"date-time", when},
+    };
+    for (const auto& d : deliveries) {
+        SCOPED_TRACE(d.delivered);
+        db::ResultSet rows;
+        rows.columns = {{QStringLiteral("QUANDO"), db::ftDateTime}, {QStringLiteral("NADA"), db::ftDateTime}};
+        rows.values = {d.value, QVariant()};
+        rows.rowCount = 1;
+        OneRowConnection connection(rows);
+        db::Database database(QStringLiteral("Field_Base"));
+        database.bindHandle(&connection);
+        db::Query q(database);
+        q.setSql(QStringLiteral("select quando, nada from norda_pcp.pallet"));
+        q.open();
+
+        const db::Field f = q.fieldByName(QStringLiteral("QUANDO"));
+        EXPECT_EQ(f.asDateTime(), when);
+        EXPECT_EQ(f.value(), QVariant(when));
+        EXPECT_EQ(f.asString(), platform::dateTimeToStr(when));
+        EXPECT_DOUBLE_EQ(f.asFloat(), platform::toDayNumber(when));
+        EXPECT_EQ(f.asInteger(), 46371);
+        EXPECT_FALSE(f.isNull());
+
+        const db::Field none = q.fieldByName(QStringLiteral("NADA"));
+        EXPECT_TRUE(none.isNull());
+        EXPECT_FALSE(none.asDateTime().isValid());
+        EXPECT_EQ(none.asString(), QString());
+    }
+}
+
+TEST(Field, a_date_without_time_of_day_reads_as_midnight) {
+    db::ResultSet rows;
+    rows.columns = {{QStringLiteral("DIA"), db::ftDate}};
+    rows.values = {QDate(2026, 12, 15)};
+    rows.rowCount = 1;
+    OneRowConnection connection(rows);
+    db::Database database(QStringLiteral("Field_Base"));
+    database.bindHandle(&connection);
+    db::Query q(database);
+    q.setSql(QStringLiteral("select dia from dual"));
+    q.open();
+    const QDateTime midnight(QDate(2026, 12, 15), QTime(0, 0));
+    EXPECT_EQ(q.field(0).asDateTime(), midnight);
+    EXPECT_EQ(q.field(0).value(), QVariant(midnight));
+    EXPECT_DOUBLE_EQ(q.field(0).asFloat(), 46371);
+}
