@@ -3,6 +3,7 @@
 #include "HostSession.h"
 
 #include "db/DatabaseError.h"
+#include "erpdb/OracleDriver.h"
 #include "erpdb/demo/Demo.h"
 #include "session/SharedRoutines.h"
 
@@ -54,6 +55,7 @@ int fail(const QString& message) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("norda-host"));
+    erpdb::registerDriver();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Stand-in for the host ERP program of the pallet module."));
     parser.addHelpOption();

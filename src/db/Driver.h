@@ -1,6 +1,8 @@
 #pragma once
 // The registry of database drivers by name ("ORACLE"): a database component opens its own
-// connection through it, so the data layer does not depend on any one server.
+// connection through it, so the data layer does not depend on any one server. A program registers
+// the drivers it offers at start-up, by an explicit call of the library that provides each
+// (erpdb::registerDriver for the ERP database stand-in); nothing registers itself on loading.
 
 #include "db/Connection.h"
 
@@ -12,8 +14,9 @@ namespace db {
 // Opens a session from a component's parameter list ("SERVER NAME=...", "USER NAME=...", ...).
 using DriverFactory = std::function<std::unique_ptr<Connection>(const QStringList& params)>;
 
+// Registers `factory` under `name` (without regard to case), replacing an earlier one.
 void registerDriver(const QString& name, DriverFactory factory);
-// Throws DatabaseError when no driver of that name exists or the driver refuses.
+// Throws DatabaseError when no driver of that name was registered or the driver refuses.
 std::unique_ptr<Connection> openConnection(const QString& driverName, const QStringList& params);
 
 // The value of NAME in a list of "NAME=value" lines: the first line whose name matches without

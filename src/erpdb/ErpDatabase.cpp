@@ -1,8 +1,7 @@
-// Creating stand-in databases from the schema scripts, and the driver registration.
+// Creating stand-in databases from the schema scripts.
 #include "erpdb/ErpDatabase.h"
 
 #include "db/DatabaseError.h"
-#include "db/Driver.h"
 #include "db/SqlLexer.h"
 #include "erpdb/OraError.h"
 #include "erpdb/Session.h"
@@ -141,23 +140,6 @@ void setRolePassword(const QString& path, const QString& role, const QString& pa
     } catch (const OraError& e) {
         fail(e.message());
     }
-}
-
-void registerDriver() {
-    db::registerDriver(QStringLiteral("ORACLE"), [](const QStringList& params) -> std::unique_ptr<db::Connection> {
-        const QString path = db::parameterValue(params, QStringLiteral("SERVER NAME"));
-        const QString user = db::parameterValue(params, QStringLiteral("USER NAME"));
-        const QString password = db::parameterValue(params, QStringLiteral("PASSWORD"));
-        if (path.isEmpty())
-            throw db::DatabaseError(
-                OraError::format(12154, QStringLiteral("TNS:could not resolve the connect identifier specified")),
-                12154);
-        return Session::open(path, user, password);
-    });
-}
-
-namespace {
-const bool driverRegistered = (registerDriver(), true);
 }
 
 }  // namespace erpdb

@@ -1,6 +1,6 @@
 #pragma once
-// Making, copying and removing stand-in databases, and the "ORACLE" driver through which the
-// data layer opens sessions on them.
+// Making, copying and removing stand-in databases (the SQLite back end's files), and their users
+// and role passwords.
 
 #include "erpdb/Catalog.h"
 
@@ -26,9 +26,5 @@ void setRolePassword(const QString& path, const QString& role, const QString& pa
 // Splits a script of plain statements (no blocks) at the semicolons outside strings and
 // comments.
 QStringList splitScript(const QString& script);
-
-// Registers the "ORACLE" driver: SERVER NAME = the database file, USER NAME, PASSWORD.
-// Runs at load; calling it again does no harm.
-void registerDriver();
 
 }  // namespace erpdb

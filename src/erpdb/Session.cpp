@@ -4,6 +4,7 @@
 
 #include "db/DatabaseError.h"
 #include "db/Driver.h"
+#include "erpdb/BackEnd.h"
 #include "erpdb/Catalog.h"
 #include "erpdb/OraError.h"
 #include "erpdb/Packages.h"
@@ -122,6 +123,8 @@ Session::~Session() {
 }
 
 std::unique_ptr<Session> Session::open(const QString& path, const QString& user, const QString& password) {
+    if (backEndFor(path) != BackEnd::Sqlite)
+        refuseUnbuiltBackEnd(path);
     if (!QFileInfo::exists(path))
         throw db::DatabaseError(
             OraError::format(12154, QStringLiteral("TNS:could not resolve the connect identifier specified (%1)")
@@ -143,6 +146,8 @@ std::unique_ptr<Session> Session::open(const QString& path, const QString& user,
 }
 
 std::unique_ptr<Session> Session::openTrusted(const QString& path, const QString& user) {
+    if (backEndFor(path) != BackEnd::Sqlite)
+        refuseUnbuiltBackEnd(path);
     if (!QFileInfo::exists(path) || !QFileInfo::exists(Catalog::pathFor(path)))
         throw db::DatabaseError(
             OraError::format(12154, QStringLiteral("TNS:could not resolve the connect identifier specified (%1)")

@@ -27,7 +27,8 @@ class Catalog;
 
 class Session : public db::Connection, public PackageSession {
 public:
-    // Opens a session as `user`; refused with ORA-01017 unless the password matches.
+    // Opens a session as `user`; refused with ORA-01017 unless the password matches, and with
+    // ORA-12154 for a missing file or a server URL (not a file of this back end).
     static std::unique_ptr<Session> open(const QString& path, const QString& user, const QString& password);
     // Opens a session without a password, as the local administrator of the database file (who
     // can read the file anyway): the command-line tool, the generators and the tests.

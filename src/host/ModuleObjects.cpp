@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/DatabaseError.h"
 #include "db/Driver.h"
+#include "erpdb/OracleDriver.h"
 #include "pallets/U_Pallet.h"
 #include "platform/FormatSettings.h"
 #include "session/ClockCheck.h"
@@ -68,6 +69,9 @@ void ensureLoaded() {
     if (o.loaded || !QApplication::instance())
         return;  // without an application object, the first entry point loads after making one
     o.loaded = true;
+    // The module links the ERP database stand-in; its own connections (the settings' database, the
+    // credential check) open through this driver.
+    erpdb::registerDriver();
     o.pesquisaGlobal5 = std::make_unique<ui::TF_PesquisaGlobal5>();
     ui::setF_PesquisaGlobal5(o.pesquisaGlobal5.get());
     o.erro = std::make_unique<ui::TF_Erro>();

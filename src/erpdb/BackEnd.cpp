@@ -1,0 +1,30 @@
+// Choosing the back end by the database's name.
+#include "erpdb/BackEnd.h"
+
+#include "db/DatabaseError.h"
+#include "erpdb/OraError.h"
+
+#include <QUrl>
+
+namespace erpdb {
+
+BackEnd backEndFor(const QString& databaseName) {
+    const QString name = databaseName.trimmed();
+    if (name.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+        name.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive))
+        return BackEnd::PostgreSql;
+    return BackEnd::Sqlite;
+}
+
+void refuseUnbuiltBackEnd(const QString& databaseName) {
+    // A URL may carry a password (user:password@ or ?password=): never echo either.
+    const QString shown = QUrl(databaseName.trimmed())
+                              .toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    const QString text = QStringLiteral(
+                             "TNS:the PostgreSQL back end of the ERP database stand-in is not built into "
+                             "this program (%1)")
+                             .arg(shown);
+    throw db::DatabaseError(OraError::format(12154, text), 12154);
+}
+
+}  // namespace erpdb

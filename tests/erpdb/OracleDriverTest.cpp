@@ -1,0 +1,50 @@
+// The "ORACLE" driver: the database's name chooses the back end, and a server URL is refused
+// clearly, never showing a password, until the server back end is built.
+#include "db/Database.h"
+#include "db/Query.h"
+#include "erpdb/BackEnd.h"
+#include "erpdb/Session.h"
+#include "support/Errors.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::databaseErrorOf;
+
+TEST(OracleDriver, the_database_name_chooses_the_back_end) {
+    const struct {
+        const char* name;
+        erpdb::BackEnd backEnd;
+    } cases[] = {
+        {"/var/lib/norda/erp.db", erpdb::BackEnd::Sqlite},
+        {"erp.db", erpdb::BackEnd::Sqlite},
+        {"postgresql://erp.frigorifico.local/norda", erpdb::BackEnd::PostgreSql},
+        {" POSTGRES://erp:5432/norda", erpdb::BackEnd::PostgreSql},
+        {"postgresql.db", erpdb::BackEnd::Sqlite},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(erpdb::backEndFor(QString::fromUtf8(c.name)), c.backEnd);
+    }
+}
+
+TEST(OracleDriver, a_server_url_is_refused_until_its_back_end_is_built_without_showing_a_password) {
+    const QString url =
+        QStringLiteral("postgresql://norda:Segredo1@erp.frigorifico.local:5432/norda?password=Segredo2");
+    const QString refusal = QStringLiteral(
+        "ORA-12154: TNS:the PostgreSQL back end of the ERP database stand-in is not built into this program "
+        "(postgresql://erp.frigorifico.local:5432/norda)");
+
+    db::Database own(QStringLiteral("Server_Base"));
+    own.setParams({QStringLiteral("SERVER NAME=") + url, QStringLiteral("USER NAME=NORDA_MODULO"),
+                   QStringLiteral("PASSWORD=Segredo3")});
+    db::Query q(own);
+    q.setSql(QStringLiteral("select user from dual"));
+    EXPECT_EQ(databaseErrorOf([&] { q.open(); }), refusal);
+    EXPECT_FALSE(own.connected());
+
+    EXPECT_EQ(
+        databaseErrorOf([&] { erpdb::Session::open(url, QStringLiteral("NORDA"), QStringLiteral("x")); }),
+        refusal);
+    EXPECT_EQ(databaseErrorOf([&] { erpdb::Session::openTrusted(url); }), refusal);
+}
