@@ -121,7 +121,7 @@ void toDate(Call& c) {
     c.resultDate(parseDate(c.text(0), model, nls));
 }
 
-// A day number that lost its date mark on the way through a column, marked again: the translator
+// A day number that lost its date mark on the way through a column, marked again: the SQLite dialect
 // wraps the dates that Oracle would read as text, so that they read in the session's date format.
 void markDate(Call& c) {
     if (c.isNumber(0))
