@@ -5,26 +5,32 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QPainter>
 
 namespace erpdb::demo {
 namespace {
 
-// A simple emblem drawn with shapes only (no fonts), so it can be made without a display.
+// A simple emblem set pixel by pixel: no fonts, so it can be made without a display, and no
+// QPainter, whose rasteriser hands large fills to Qt's GUI thread pool; creating the demo data
+// stays on one thread.
 QByteArray logoPng() {
     QImage image(160, 80, QImage::Format_ARGB32);
     image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 128));
-    painter.drawEllipse(QRect(8, 8, 64, 64));
-    painter.setBrush(QColor(178, 34, 34));
-    painter.drawRect(QRect(84, 20, 68, 12));
-    painter.drawRect(QRect(84, 44, 52, 12));
-    painter.setBrush(Qt::white);
-    painter.drawEllipse(QRect(26, 26, 28, 28));
-    painter.end();
+    const auto fill = [&image](const QRect& r, QRgb colour, bool round) {
+        const QPointF centre = QRectF(r).center();
+        const double radius = r.width() / 2.0;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const double dx = x + 0.5 - centre.x();
+                const double dy = y + 0.5 - centre.y();
+                if (!round || dx * dx + dy * dy <= radius * radius)
+                    image.setPixel(x, y, colour);
+            }
+        }
+    };
+    fill(QRect(8, 8, 64, 64), qRgb(0, 0, 128), true);
+    fill(QRect(84, 20, 68, 12), qRgb(178, 34, 34), false);
+    fill(QRect(84, 44, 52, 12), qRgb(178, 34, 34), false);
+    fill(QRect(26, 26, 28, 28), qRgb(255, 255, 255), true);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -46,8 +52,10 @@ void addCompany(Session& s) {
         "desmontar_pallet_ler_etq_exp, informa_camara_enderecamento, quantidade_segunda_via, "
         "peso_medio_pallet, percentual_variacao_peso) "
         "values (1, 1, 2, 3, 4, 5, '05:00', 1, 1, 1, 1, 'S', 0, 1, 2, 1000, 70)"));
-    s.execute(QStringLiteral("insert into norda_ven.parametros (codigo_empresa, scanner_recepcao) values (1, 1)"));
-    s.execute(QStringLiteral("insert into norda_pec.parametros (codigo_empresa, habilitado_ue) values (1, 0)"));
+    s.execute(
+        QStringLiteral("insert into norda_ven.parametros (codigo_empresa, scanner_recepcao) values (1, 1)"));
+    s.execute(
+        QStringLiteral("insert into norda_pec.parametros (codigo_empresa, habilitado_ue) values (1, 0)"));
 }
 
 }  // namespace erpdb::demo
