@@ -2,9 +2,9 @@
 // window shown (DBSync and a non-modal Ex_F_Pallet in between), on the demo database. Each
 // sample is a fresh process, since a library is loaded once per process; the figures are the
 // median, the fastest and the slowest of the samples.
+#include "demo/Demo.h"
 #include "erpdb/ErpDatabase.h"
 #include "erpdb/Session.h"
-#include "erpdb/demo/Demo.h"
 
 #include <QApplication>
 #include <QDir>
@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
         ms.push_back(ns / 1e6);
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("module start-up, dlopen to window shown (%d processes): median %.1f ms, min %.1f ms, max %.1f ms\n",
-                kSamples, ms[ms.size() / 2], ms.front(), ms.back());
+    std::printf(
+        "module start-up, dlopen to window shown (%d processes): median %.1f ms, min %.1f ms, max %.1f ms\n",
+        kSamples, ms[ms.size() / 2], ms.front(), ms.back());
     return 0;
 }

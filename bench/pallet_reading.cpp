@@ -4,10 +4,10 @@
 // percentiles over 1,000 readings each. The generated database is kept in $NORDA_BENCH_DIR
 // (default /tmp/norda-bench); every run works on a fresh copy of it.
 #include "db/Database.h"
+#include "demo/Barcodes.h"
+#include "demo/Generator.h"
 #include "erpdb/ErpDatabase.h"
 #include "erpdb/Session.h"
-#include "erpdb/demo/Barcodes.h"
-#include "erpdb/demo/Generator.h"
 #include "erpdb/front/OracleFrontEnd.h"
 #include "erpdb/sqlite/SqliteDialect.h"
 #include "pallets/U_Pallet.h"
@@ -63,7 +63,8 @@ public:
             erpdb::front::parse(oracleSql, session.frontEndContext());
         parameters_ = statement.parameters;
         const QByteArray text = erpdb::sqlite::render(statement).toUtf8();
-        if (sqlite3_prepare_v3(db_, text.constData(), -1, SQLITE_PREPARE_PERSISTENT, &st_, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v3(db_, text.constData(), -1, SQLITE_PREPARE_PERSISTENT, &st_, nullptr) !=
+            SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(db_));
     }
     ~Bare() { sqlite3_finalize(st_); }
@@ -81,10 +82,11 @@ public:
         while (sqlite3_step(st_) == SQLITE_ROW)
             for (int c = 0; c < sqlite3_column_count(st_); ++c)
                 sink += sqlite3_column_type(st_, c) == SQLITE_TEXT ? sqlite3_column_bytes(st_, c)
-                                                                  : sqlite3_column_double(st_, c);
+                                                                   : sqlite3_column_double(st_, c);
         sqlite3_reset(st_);
         sink_ += sink;
     }
+
 private:
     sqlite3* db_;
     sqlite3_stmt* st_ = nullptr;
@@ -92,7 +94,9 @@ private:
     double sink_ = 0;
 };
 
-void exec(erpdb::Session& s, const char* sql) { s.execRaw(QString::fromLatin1(sql)); }
+void exec(erpdb::Session& s, const char* sql) {
+    s.execRaw(QString::fromLatin1(sql));
+}
 
 }  // namespace
 
@@ -116,20 +120,22 @@ int main(int argc, char** argv) {
     // Two fresh mixed pallets (no product limit, no order, no destination), one per path, and
     // the free boxes of one line origin to read into them.
     const auto newPallet = [&] {
-        const double id = session->queryValue(QStringLiteral("select norda_pcp.sq_pallet.nextval from dual")).toDouble();
-        session->execute(QStringLiteral("insert into norda_pcp.pallet (id_pallet, situacao, tipo, origem, data_abertura) "
-                                        "values (:id, 'I', 'M', 'E', sysdate)"),
-                         {{QStringLiteral("id"), id}});
+        const double id =
+            session->queryValue(QStringLiteral("select norda_pcp.sq_pallet.nextval from dual")).toDouble();
+        session->execute(
+            QStringLiteral("insert into norda_pcp.pallet (id_pallet, situacao, tipo, origem, data_abertura) "
+                           "values (:id, 'I', 'M', 'E', sysdate)"),
+            {{QStringLiteral("id"), id}});
         return id;
     };
     const double windowPallet = newPallet();
     const double barePallet = newPallet();
-    const db::ResultSet free = session->query(QStringLiteral(
-        "select l.id_lote_entrada, l.numero_caixa from norda_pcp.lote_entrada l "
-        "join norda_ven.produto p on p.sequencial_produto = l.sequencial_produto "
-        "join norda_ven.linha li on li.id_linha = p.id_linha "
-        "where l.id_pallet is null and nvl(l.cancelado, 0) = 0 and nvl(l.expedido, 0) = 0 "
-        "and l.id_item_pedido_lote is null and li.origem = 'PR' order by l.id_lote_entrada"));
+    const db::ResultSet free = session->query(
+        QStringLiteral("select l.id_lote_entrada, l.numero_caixa from norda_pcp.lote_entrada l "
+                       "join norda_ven.produto p on p.sequencial_produto = l.sequencial_produto "
+                       "join norda_ven.linha li on li.id_linha = p.id_linha "
+                       "where l.id_pallet is null and nvl(l.cancelado, 0) = 0 and nvl(l.expedido, 0) = 0 "
+                       "and l.id_item_pedido_lote is null and li.origem = 'PR' order by l.id_lote_entrada"));
     const int needed = 2 * (kWarmUp + kReadings);
     if (free.rowCount < needed) {
         std::fprintf(stderr, "only %d free boxes\n", free.rowCount);
@@ -152,9 +158,10 @@ int main(int argc, char** argv) {
         if (i >= kWarmUp)
             module.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
     }
-    const int added = session->queryValue(QStringLiteral("select count(*) from norda_pcp.lote_entrada "
-                                                         "where id_pallet = :p"),
-                                          {{QStringLiteral("p"), windowPallet}})
+    const int added = session
+                          ->queryValue(QStringLiteral("select count(*) from norda_pcp.lote_entrada "
+                                                      "where id_pallet = :p"),
+                                       {{QStringLiteral("p"), windowPallet}})
                           .toInt();
 
     // ---- the same statements, bare ----------------------------------------------------------------
@@ -165,22 +172,31 @@ int main(int argc, char** argv) {
     Bare box(*session, window.Q_LoteEntrada.sqlText());
     Bare origin(*session, window.Q_ValidaOrigemLinha.sqlText());
     Bare pallet(*session, window.Q_BuscaPallet.sqlText());
-    Bare packagePallet(*session, QStringLiteral(
-        "select p.situacao, p.tipo, nvl(decode(p.tipo, 'N', pr.quantidade_caixa_pallet), nvl(p.quantidade_minima, 0)) "
-        "capacidade from norda_pcp.pallet p left join norda_ven.produto pr on pr.sequencial_produto = "
-        "p.sequencial_produto where p.id_pallet = :id"));
-    Bare packageBox(*session, QStringLiteral("select numero_caixa, id_pallet, nvl(cancelado, 0), nvl(expedido, 0), "
-                                             "id_item_pedido_lote from norda_pcp.lote_entrada where id_lote_entrada = :id"));
-    Bare packageCount(*session, QStringLiteral("select count(*) from norda_pcp.lote_entrada where id_pallet = :id "
-                                               "and nvl(cancelado, 0) = 0 and nvl(expedido, 0) = 0 "
-                                               "and id_item_pedido_lote is null"));
-    Bare packageUpdateBox(*session, QStringLiteral("update norda_pcp.lote_entrada set id_pallet = :pallet, "
-                                                   "id_camara = nvl(:camara, id_camara) where id_lote_entrada = :id "
-                                                   "and id_pallet is null"));
-    Bare packageUpdatePallet(*session, QStringLiteral(
-        "update norda_pcp.pallet set peso = (select nvl(sum(l.peso), 0) from norda_pcp.lote_entrada l where "
-        "l.id_pallet = :id and nvl(l.cancelado, 0) = 0), situacao = decode(situacao, 'E', 'E', :situacao) "
-        "where id_pallet = :id"));
+    Bare packagePallet(
+        *session,
+        QStringLiteral(
+            "select p.situacao, p.tipo, nvl(decode(p.tipo, 'N', pr.quantidade_caixa_pallet), "
+            "nvl(p.quantidade_minima, 0)) "
+            "capacidade from norda_pcp.pallet p left join norda_ven.produto pr on pr.sequencial_produto = "
+            "p.sequencial_produto where p.id_pallet = :id"));
+    Bare packageBox(
+        *session,
+        QStringLiteral("select numero_caixa, id_pallet, nvl(cancelado, 0), nvl(expedido, 0), "
+                       "id_item_pedido_lote from norda_pcp.lote_entrada where id_lote_entrada = :id"));
+    Bare packageCount(*session,
+                      QStringLiteral("select count(*) from norda_pcp.lote_entrada where id_pallet = :id "
+                                     "and nvl(cancelado, 0) = 0 and nvl(expedido, 0) = 0 "
+                                     "and id_item_pedido_lote is null"));
+    Bare packageUpdateBox(*session,
+                          QStringLiteral("update norda_pcp.lote_entrada set id_pallet = :pallet, "
+                                         "id_camara = nvl(:camara, id_camara) where id_lote_entrada = :id "
+                                         "and id_pallet is null"));
+    Bare packageUpdatePallet(*session,
+                             QStringLiteral("update norda_pcp.pallet set peso = (select nvl(sum(l.peso), 0) "
+                                            "from norda_pcp.lote_entrada l where "
+                                            "l.id_pallet = :id and nvl(l.cancelado, 0) = 0), situacao = "
+                                            "decode(situacao, 'E', 'E', :situacao) "
+                                            "where id_pallet = :id"));
     Bare list(*session, window.Q_Pallet.sqlText());
     Bare totals(*session, window.Q_Totais.sqlText());
     session->execute(QStringLiteral("insert into norda.clausula_in (chave, numero) values (0, :p)"),
@@ -193,19 +209,23 @@ int main(int argc, char** argv) {
         t.start();
         for (const QVariant& column : {QVariant(), QVariant(QStringLiteral("NUMERO_CAIXA")),
                                        QVariant(QStringLiteral("CODIGO_FABRICA"))})
-            layoutRows.run({{QStringLiteral("CAMPO_CHAVE"), 40.0}, {QStringLiteral("COLUNA_RELACIONADA"), column}});
+            layoutRows.run(
+                {{QStringLiteral("CAMPO_CHAVE"), 40.0}, {QStringLiteral("COLUNA_RELACIONADA"), column}});
         company.run({});
         factory.run({{QStringLiteral("1"), QStringLiteral("1")}});
         box.run({{QStringLiteral("NUMERO_CAIXA"), numero}});
-        origin.run({{QStringLiteral("ID_PALLET"), barePallet}, {QStringLiteral("ORIGEM"), QStringLiteral("PR")}});
+        origin.run(
+            {{QStringLiteral("ID_PALLET"), barePallet}, {QStringLiteral("ORIGEM"), QStringLiteral("PR")}});
         pallet.run({{QStringLiteral("ID_PALLET"), barePallet}});
         exec(*session, "BEGIN IMMEDIATE");
         packagePallet.run({{QStringLiteral("ID"), barePallet}});
         packageBox.run({{QStringLiteral("ID"), id}});
         packageCount.run({{QStringLiteral("ID"), barePallet}});
-        packageUpdateBox.run({{QStringLiteral("PALLET"), barePallet}, {QStringLiteral("CAMARA"), QVariant()},
+        packageUpdateBox.run({{QStringLiteral("PALLET"), barePallet},
+                              {QStringLiteral("CAMARA"), QVariant()},
                               {QStringLiteral("ID"), id}});
-        packageUpdatePallet.run({{QStringLiteral("ID"), barePallet}, {QStringLiteral("SITUACAO"), QStringLiteral("I")}});
+        packageUpdatePallet.run(
+            {{QStringLiteral("ID"), barePallet}, {QStringLiteral("SITUACAO"), QStringLiteral("I")}});
         exec(*session, "COMMIT");
         list.run({{QStringLiteral("ID_PALLET_MONTANDO"), barePallet}});
         totals.run({{QStringLiteral("ID_PALLET"), barePallet}});
@@ -217,7 +237,8 @@ int main(int argc, char** argv) {
     const Figures b = figures(bare);
     std::printf("box reading on 1,000,000 boxes / 100,000 pallets, %d readings each (%d boxes added)\n",
                 kReadings, added - kWarmUp);
-    std::printf("  pallet window (packet to list and totals): median %.2f ms, p99 %.2f ms\n", m.median, m.p99);
+    std::printf("  pallet window (packet to list and totals): median %.2f ms, p99 %.2f ms\n", m.median,
+                m.p99);
     std::printf("  same statements bare:                     median %.2f ms, p99 %.2f ms\n", b.median, b.p99);
     std::printf("  window / bare (medians): %.2f   targets: median <= 5 ms, p99 <= 15 ms, ratio <= 1.5\n",
                 m.median / b.median);

@@ -4,16 +4,16 @@
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
+#include "demo/Barcodes.h"
+#include "demo/Demo.h"
+#include "demo/Generator.h"
 #include "erpdb/ErpDatabase.h"
 #include "erpdb/Session.h"
-#include "erpdb/demo/Barcodes.h"
-#include "erpdb/demo/Demo.h"
-#include "erpdb/demo/Generator.h"
 #include "erpdb/front/OracleFrontEnd.h"
-#include "session/SharedRoutines.h"
 #include "platform/DateTimeFormat.h"
 #include "platform/DayNumber.h"
 #include "platform/NumberFormat.h"
+#include "session/SharedRoutines.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -38,7 +38,8 @@ QTextStream& err() {
 int usage() {
     err() << "Usage:\n"
              "  norda-erpdb create FILE                  create an empty ERP database\n"
-             "  norda-erpdb demo FILE [TERMINAL]         create the demo database (this workstation by default)\n"
+             "  norda-erpdb demo FILE [TERMINAL]         create the demo database (this workstation by "
+             "default)\n"
              "  norda-erpdb add-user FILE NAME           add a database user (password on standard input)\n"
              "  norda-erpdb set-role-password FILE ROLE  protect a role (password on standard input)\n"
              "  norda-erpdb sql FILE \"STATEMENT\"          run one Oracle statement and print its rows\n"

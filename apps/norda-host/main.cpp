@@ -3,8 +3,8 @@
 #include "HostSession.h"
 
 #include "db/DatabaseError.h"
+#include "demo/Demo.h"
 #include "erpdb/OracleDriver.h"
-#include "erpdb/demo/Demo.h"
 #include "session/SharedRoutines.h"
 
 #include <QApplication>
@@ -57,27 +57,33 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("norda-host"));
     erpdb::registerDriver();
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Stand-in for the host ERP program of the pallet module."));
+    parser.setApplicationDescription(
+        QStringLiteral("Stand-in for the host ERP program of the pallet module."));
     parser.addHelpOption();
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("ERP database file."),
                                       QStringLiteral("FILE"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Database user."), QStringLiteral("NAME"));
-    const QCommandLineOption language(QStringLiteral("language"), QStringLiteral("1 Portuguese, 2 Spanish, 3 English."),
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Database user."),
+                                  QStringLiteral("NAME"));
+    const QCommandLineOption language(QStringLiteral("language"),
+                                      QStringLiteral("1 Portuguese, 2 Spanish, 3 English."),
                                       QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Company code."), QStringLiteral("N"),
-                                     QStringLiteral("1"));
-    const QCommandLineOption terminal(QStringLiteral("terminal"),
-                                      QStringLiteral("Terminal name the module sees (as a remote desktop client's)."),
-                                      QStringLiteral("NAME"));
-    const QCommandLineOption nonModal(QStringLiteral("non-modal"), QStringLiteral("Open the window without waiting."));
-    const QCommandLineOption createDemo(QStringLiteral("create-demo"),
-                                        QStringLiteral("Create the demo database when the file does not exist."));
-    const QCommandLineOption module(QStringLiteral("module"), QStringLiteral("The module to load."),
-                                    QStringLiteral("FILE"),
-                                    QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libnorda_pallet.so")));
-    const QCommandLineOption quitAfter(QStringLiteral("quit-after"),
-                                       QStringLiteral("Close every window after MS milliseconds (smoke tests)."),
-                                       QStringLiteral("MS"));
+    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Company code."),
+                                     QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption terminal(
+        QStringLiteral("terminal"),
+        QStringLiteral("Terminal name the module sees (as a remote desktop client's)."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption nonModal(QStringLiteral("non-modal"),
+                                      QStringLiteral("Open the window without waiting."));
+    const QCommandLineOption createDemo(
+        QStringLiteral("create-demo"),
+        QStringLiteral("Create the demo database when the file does not exist."));
+    const QCommandLineOption module(
+        QStringLiteral("module"), QStringLiteral("The module to load."), QStringLiteral("FILE"),
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libnorda_pallet.so")));
+    const QCommandLineOption quitAfter(
+        QStringLiteral("quit-after"),
+        QStringLiteral("Close every window after MS milliseconds (smoke tests)."), QStringLiteral("MS"));
     parser.addOptions({database, user, language, company, terminal, nonModal, createDemo, module, quitAfter});
     parser.process(app);
     if (!parser.isSet(database) || !parser.isSet(user))
@@ -95,8 +101,9 @@ int main(int argc, char** argv) {
         if (parser.isSet(createDemo) && !QFileInfo::exists(options.database)) {
             erpdb::demo::createDemoDatabase(options.database, session::NomeTerminal());
         }
-        options.password = qEnvironmentVariableIsSet("NORDA_PASSWORD") ? qEnvironmentVariable("NORDA_PASSWORD")
-                                                                      : promptPassword();
+        options.password = qEnvironmentVariableIsSet("NORDA_PASSWORD")
+                               ? qEnvironmentVariable("NORDA_PASSWORD")
+                               : promptPassword();
         auto session = openHostSession(options);
         options.password.fill(u'\0');
 

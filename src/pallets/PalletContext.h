@@ -9,11 +9,14 @@
 namespace db {
 class Query;
 }
+namespace peripherals {
+class MessageConvention;
+}
+namespace session {
+class BarcodeLayouts;
+}
 
 namespace pallets {
-
-class BarcodeLayouts;
-class MessageConvention;
 
 class PalletContext {
 public:
@@ -29,8 +32,8 @@ public:
     // sequencial_produto, codigo_produto, codigo_cliente, id_ordem_venda, situacao, id_camara,
     // tipo_pallet, restante); no row when there is no such pallet.
     virtual const db::Query& buscaPallet(double idPallet) = 0;
-    virtual MessageConvention& messages() = 0;
-    virtual BarcodeLayouts& barcodeLayouts() = 0;
+    virtual peripherals::MessageConvention& messages() = 0;
+    virtual session::BarcodeLayouts& barcodeLayouts() = 0;
     // The database the pallet window's statements run on, for the satellite's own statements and
     // transactions.
     virtual QString database() const = 0;

@@ -4,9 +4,9 @@
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/Transaction.h"
-#include "pallets/BarcodeLayouts.h"
 #include "pallets/PalletQueries.h"
 #include "platform/NumberFormat.h"
+#include "session/BarcodeLayouts.h"
 #include "session/SharedRoutines.h"
 
 #include <optional>
@@ -14,7 +14,9 @@
 namespace pallets {
 namespace {
 
-bool startsWithP(const QString& text) { return text.left(1).toUpper() == u"P"; }
+bool startsWithP(const QString& text) {
+    return text.left(1).toUpper() == u"P";
+}
 
 QVariant currentListPallet(const db::Query& list) {
     if (!list.active() || list.isEmpty())
@@ -148,8 +150,8 @@ void PalletReading::LeCaixa() {
     host_.audit(QStringLiteral("LerDispos:") + DadosEntrada);
     if (DadosEntrada.isEmpty())
         return;
-    const BoxNumberCut cut = layouts_.numeroCaixa(DadosEntrada);
-    if (cut.status == BoxNumberCut::Status::TooShort) {
+    const session::BoxNumberCut cut = layouts_.numeroCaixa(DadosEntrada);
+    if (cut.status == session::BoxNumberCut::Status::TooShort) {
         // The layout of this length places the box number past the barcode's end.
         host_.message(QStringLiteral("Código de Barras não parametrizado!"));
         return;
@@ -169,10 +171,12 @@ void PalletReading::LeCaixa() {
     db::Param& listPallet = origem.paramByName(QStringLiteral("id_pallet"));
     listPallet.setDataType(db::ftFloat);
     listPallet.setValue(currentListPallet(q_.Q_Pallet));
-    origem.paramByName(QStringLiteral("origem")).setAsString(box.fieldByName(QStringLiteral("ORIGEM")).asString());
+    origem.paramByName(QStringLiteral("origem"))
+        .setAsString(box.fieldByName(QStringLiteral("ORIGEM")).asString());
     origem.open();
     if (!origem.isEmpty()) {
-        host_.message(QStringLiteral("Atenção! Tipo de Linha do Produto,  diferente das Outras Etiquetas deste Pallet."));
+        host_.message(QStringLiteral(
+            "Atenção! Tipo de Linha do Produto,  diferente das Outras Etiquetas deste Pallet."));
         return;
     }
 
@@ -216,19 +220,22 @@ bool PalletReading::boxChecksPass() {
         parametros.active() && !parametros.isEmpty() &&
         parametros.fieldByName(QStringLiteral("UTILIZA_BLOQ_DESTINO_PALLET_OV")).asFloat() == 1;
     if (boxDestination != palletDestination && palletDestination != 0 && blocksDestination) {
-        host_.message(QStringLiteral("Esta etiqueta pertence a uma Ordem Venda com o Destino Abate Diferente do Pallet!"));
+        host_.message(QStringLiteral(
+            "Esta etiqueta pertence a uma Ordem Venda com o Destino Abate Diferente do Pallet!"));
         return false;
     }
 
     if (!pallet) {
-        host_.message(QStringLiteral("Nenhum pallet em montagem!\nLeia a etiqueta do pallet antes das caixas."));
+        host_.message(
+            QStringLiteral("Nenhum pallet em montagem!\nLeia a etiqueta do pallet antes das caixas."));
         return false;
     }
     buscaPallet(*pallet);
     const db::Query& filling = q_.Q_BuscaPallet;
     const QString boxProduct = box.fieldByName(QStringLiteral("COD_PRODUTO")).asString();
     const QString palletProduct = filling.fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString();
-    if (filling.fieldByName(QStringLiteral("TIPO_PALLET")).asString() == u"N" && palletProduct != boxProduct) {
+    if (filling.fieldByName(QStringLiteral("TIPO_PALLET")).asString() == u"N" &&
+        palletProduct != boxProduct) {
         db::Query& similar = q_.Q_Similar;
         similar.close();
         similar.paramByName(QStringLiteral("codigo_produto")).setAsString(boxProduct);
@@ -238,7 +245,8 @@ bool PalletReading::boxChecksPass() {
         for (similar.first(); !similar.eof() && !listed; similar.next())
             listed = similar.fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString() == palletProduct;
         if (!listed) {
-            host_.message(QStringLiteral("Não é possível inserir este produto neste pallet!\nProduto inválido!"));
+            host_.message(
+                QStringLiteral("Não é possível inserir este produto neste pallet!\nProduto inválido!"));
             return false;
         }
     }
@@ -273,10 +281,11 @@ void PalletReading::addBox() {
         // back and frees the write lock for the other terminals.
         db::Transaction::run(*database, [&] {
             db::Query block(*database);
-            block.setSql(QStringList{
-                QStringLiteral("BEGIN "),
-                QStringLiteral("   norda_pcp.pkg_pallet.adiciona_caixa_pallet(:id_pallet, :id_camara, :id_lote_entrada); "),
-                QStringLiteral("END;")});
+            block.setSql(
+                QStringList{QStringLiteral("BEGIN "),
+                            QStringLiteral("   norda_pcp.pkg_pallet.adiciona_caixa_pallet(:id_pallet, "
+                                           ":id_camara, :id_lote_entrada); "),
+                            QStringLiteral("END;")});
             const auto bindFloat = [&block](const char* name, const QVariant& value) {
                 db::Param& p = block.paramByName(QString::fromLatin1(name));
                 p.setDataType(db::ftFloat);
@@ -288,8 +297,9 @@ void PalletReading::addBox() {
             block.execSQL();
         });
     } catch (const db::DatabaseError& e) {
-        failure.emplace(e.message() + QStringLiteral("\nProblemas na inserção da Etiqueta.\nProcesso Cancelado!"),
-                        e.code(), e.statement());
+        failure.emplace(
+            e.message() + QStringLiteral("\nProblemas na inserção da Etiqueta.\nProcesso Cancelado!"),
+            e.code(), e.statement());
     }
     if (!failure)
         host_.playOk();

@@ -9,9 +9,12 @@
 
 #include <optional>
 
+namespace session {
+class BarcodeLayouts;
+}
+
 namespace pallets {
 
-class BarcodeLayouts;
 struct PalletQueries;
 
 // What the reading needs from the pallet window.
@@ -41,7 +44,7 @@ public:
 class PalletReading {
 public:
     // Runs its statements on `database` (the window's queries' database).
-    PalletReading(PalletQueries& queries, BarcodeLayouts& layouts, PalletReadingHost& host,
+    PalletReading(PalletQueries& queries, session::BarcodeLayouts& layouts, PalletReadingHost& host,
                   const QString& database = QStringLiteral("Data_Base"))
         : q_(queries), layouts_(layouts), host_(host), database_(database) {}
 
@@ -79,7 +82,7 @@ private:
     void addBox();
 
     PalletQueries& q_;
-    BarcodeLayouts& layouts_;
+    session::BarcodeLayouts& layouts_;
     PalletReadingHost& host_;
     QString database_;
 };

@@ -6,11 +6,11 @@
 #include "db/QueryModel.h"
 #include "pallets/PalletListColors.h"
 #include "pallets/U_PalletMontar.h"
+#include "peripherals/ComPortSettingsDialog.h"
 #include "platform/ComDataPacket.h"
 #include "platform/ComPort.h"
 #include "platform/IniFile.h"
 #include "platform/NumberFormat.h"
-#include "platform/gui/ComPortSettingsDialog.h"
 #include "platform/gui/SoundPlayer.h"
 #include "session/SharedRoutines.h"
 #include "ui/Colors.h"
@@ -74,19 +74,23 @@ QString fieldText(const db::Query& q, const char* name, const QString& mask = {}
 
 }  // namespace
 
-TF_Pallet* F_Pallet() { return g_current.data(); }
+TF_Pallet* F_Pallet() {
+    return g_current.data();
+}
 
-void setF_Pallet(TF_Pallet* window) { g_current = window; }
+void setF_Pallet(TF_Pallet* window) {
+    g_current = window;
+}
 
 TF_Pallet::TF_Pallet(QWidget* parent) : ui::TF_Single_Form5(parent) {
     setObjectName(QStringLiteral("F_Pallet"));
     setWindowTitle(QStringLiteral("Manutenção Pallet"));
     buildControls();
-    reader_ = std::make_unique<ReaderPort>(*ComPortLeitor, *ComDataPacketLeitor,
-                                           [this](const QString& line) { audit(line); });
-    connect(reader_.get(), &ReaderPort::reading, this,
+    reader_ = std::make_unique<peripherals::ReaderPort>(*ComPortLeitor, *ComDataPacketLeitor,
+                                                        [this](const QString& line) { audit(line); });
+    connect(reader_.get(), &peripherals::ReaderPort::reading, this,
             [this](const QString& text) { ui::guarded([&] { ComDataPacketLeitorPacket(text); }); });
-    messages_ = std::make_unique<MessageConvention>(*reader_, *Timer2, [this] {
+    messages_ = std::make_unique<peripherals::MessageConvention>(*reader_, *Timer2, [this] {
         return Q_Parametros.active() && !Q_Parametros.isEmpty() &&
                Q_Parametros.fieldByName(QStringLiteral("mensagem_automatica")).asFloat() == 1;
     });
@@ -120,8 +124,9 @@ QPushButton* TF_Pallet::addMainButton(int index, const QString& objectName, cons
     f.setBold(true);
     f.setPixelSize(15);
     button->setFont(f);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: white; color: navy; border: 1px solid gray; }"
-                                         "QPushButton:disabled { color: gray; }"));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: white; color: navy; border: 1px solid gray; }"
+                       "QPushButton:disabled { color: gray; }"));
     return button;
 }
 
@@ -133,7 +138,8 @@ void TF_Pallet::buildControls() {
     B_Transferir = addToolButton(QStringLiteral("B_Transferir"), QStringLiteral("<F12> Transfer&ir Câmara"),
                                  QStringLiteral("Transferir de Câmara"));
     B_Transferir->setVisible(false);
-    B_Caixas = addToolButton(QStringLiteral("B_Caixas"), QStringLiteral("Etiq&uetas"), QStringLiteral("Etiquetas"));
+    B_Caixas =
+        addToolButton(QStringLiteral("B_Caixas"), QStringLiteral("Etiq&uetas"), QStringLiteral("Etiquetas"));
     B_PesquisaPallet = addToolButton(QStringLiteral("B_PesquisaPallet"), QStringLiteral("&Pesquisar Pallet"),
                                      QStringLiteral("Pesquisa de Pallet`s"));
     B_CodBarManual = addToolButton(QStringLiteral("B_CodBarManual"), QStringLiteral("CodBar Ma&nual"),
@@ -149,8 +155,9 @@ void TF_Pallet::buildControls() {
     portLayout->addWidget(new QLabel(QStringLiteral("Porta Impressora")));
     ComboBox1 = new QComboBox;
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems({QStringLiteral("PRN"), QStringLiteral("TSPRN"), QStringLiteral("LPT1"), QStringLiteral("LPT2"),
-                         QStringLiteral("LPT3"), QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3")});
+    ComboBox1->addItems({QStringLiteral("PRN"), QStringLiteral("TSPRN"), QStringLiteral("LPT1"),
+                         QStringLiteral("LPT2"), QStringLiteral("LPT3"), QStringLiteral("COM1"),
+                         QStringLiteral("COM2"), QStringLiteral("COM3")});
     portLayout->addWidget(ComboBox1);
     Panel_ToolBar->addWidget(portPanel);
     portPanel->setVisible(false);
@@ -164,11 +171,16 @@ void TF_Pallet::buildControls() {
         const char* name;
         const char* caption;
     } mainButtons[] = {
-        {&B_Ler, "B_Ler", "&Ler"},           {&B_Montar, "B_Montar", "&Montar"},
-        {&B_Encerrar, "B_Encerrar", "En&cerrar"}, {&B_Desmontar, "B_Desmontar", "&Desmontar"},
-        {&B_Etiqueta, "B_Etiqueta", "E&tiqueta"}, {&B_Enderecar, "B_Enderecar", "&Endereçar"},
-        {&B_Consultar, "B_Consultar", "Cons&ultar"}, {&B_SegundaVia, "B_SegundaVia", "2ª &Via"},
-        {&B_Alocar, "B_Alocar", "&Alocar"},      {&B_Retirar, "B_Retirar", "&Retirar"},
+        {&B_Ler, "B_Ler", "&Ler"},
+        {&B_Montar, "B_Montar", "&Montar"},
+        {&B_Encerrar, "B_Encerrar", "En&cerrar"},
+        {&B_Desmontar, "B_Desmontar", "&Desmontar"},
+        {&B_Etiqueta, "B_Etiqueta", "E&tiqueta"},
+        {&B_Enderecar, "B_Enderecar", "&Endereçar"},
+        {&B_Consultar, "B_Consultar", "Cons&ultar"},
+        {&B_SegundaVia, "B_SegundaVia", "2ª &Via"},
+        {&B_Alocar, "B_Alocar", "&Alocar"},
+        {&B_Retirar, "B_Retirar", "&Retirar"},
     };
     int column = 0;
     for (const auto& b : mainButtons) {
@@ -183,7 +195,8 @@ void TF_Pallet::buildControls() {
     auto* legend = new QVBoxLayout;
     auto* panel5 = captionLabel(QStringLiteral("Etiquetas"), clientArea());
     panel5->setObjectName(QStringLiteral("Panel5"));
-    panel5->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(ui::fromTColor(kPalletLegendColor).name()));
+    panel5->setStyleSheet(
+        QStringLiteral("background: %1; color: white;").arg(ui::fromTColor(kPalletLegendColor).name()));
     auto* panel6 = captionLabel(QStringLiteral("Pallet"), clientArea());
     panel6->setObjectName(QStringLiteral("Panel6"));
     panel6->setStyleSheet(QStringLiteral("background: navy; color: white;"));
@@ -244,8 +257,10 @@ void TF_Pallet::buildControls() {
     const struct {
         QLabel* label;
         const char* caption;
-    } totals[] = {{txtQtdeMinima, "Qtde Mínima"}, {txtQtdeCaixa, "Qtde Caixa"},
-                  {txtPesoTotal, "Peso Total"},   {txtRestante, "Restante"}};
+    } totals[] = {{txtQtdeMinima, "Qtde Mínima"},
+                  {txtQtdeCaixa, "Qtde Caixa"},
+                  {txtPesoTotal, "Peso Total"},
+                  {txtRestante, "Restante"}};
     int totalColumn = 1;
     for (const auto& t : totals) {
         bottom->addWidget(new QLabel(QString::fromUtf8(t.caption)), 0, totalColumn);
@@ -280,7 +295,8 @@ void TF_Pallet::buildControls() {
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 ui::guarded([&] {
-                    if (!syncing_ && !repositioning_ && current.isValid() && current.row() != Q_Pallet.recNo() - 1)
+                    if (!syncing_ && !repositioning_ && current.isValid() &&
+                        current.row() != Q_Pallet.recNo() - 1)
                         Q_Pallet.moveTo(current.row());
                 });
             });
@@ -291,7 +307,8 @@ void TF_Pallet::buildControls() {
 void TF_Pallet::FormShow() {
     ui::TF_Single_Form5::FormShow();
     const double empresa = session::RetornaEmpresa().toDouble();
-    CarregaParametrizacaoPeriferico(static_cast<int>(empresa), session::NomeTerminal(), 0, parametroPeriferico);
+    CarregaParametrizacaoPeriferico(static_cast<int>(empresa), session::NomeTerminal(), 0,
+                                    parametroPeriferico);
     reader_->serial = parametroPeriferico.TipoLeitor == u"S";
     session::LimpaClausulaIn(0);
     AtualizaPallets();
@@ -305,19 +322,23 @@ void TF_Pallet::FormShow() {
     Q_Layout.open();
     if (QWidget* portPanel = findChild<QWidget*>(QStringLiteral("pnlPortaImpressora")))
         portPanel->setVisible(true);
-    B_Etiqueta->setEnabled(!Q_Parametros.isEmpty() &&
-                           Q_Parametros.fieldByName(QStringLiteral("imp_etiqueta_montagem_pallet")).asFloat() == 1);
+    B_Etiqueta->setEnabled(
+        !Q_Parametros.isEmpty() &&
+        Q_Parametros.fieldByName(QStringLiteral("imp_etiqueta_montagem_pallet")).asFloat() == 1);
 
     ComboBox1->setCurrentIndex(0);
     leUltimaPortaImpressora();
 
     db::Query scanner(QStringLiteral("Data_Base"));
-    scanner.setSql(QStringLiteral("select /*PRG#6312*/ scanner_recepcao from norda_ven.parametros "
-                                  "where codigo_empresa = :codigo_empresa"));
+    scanner.setSql(
+        QStringLiteral("select /*PRG#6312*/ scanner_recepcao from norda_ven.parametros "
+                       "where codigo_empresa = :codigo_empresa"));
     scanner.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
     scanner.open();
     reading_.vScannerRecepcao =
-        scanner.isEmpty() ? 0 : static_cast<int>(scanner.fieldByName(QStringLiteral("scanner_recepcao")).asInteger());
+        scanner.isEmpty()
+            ? 0
+            : static_cast<int>(scanner.fieldByName(QStringLiteral("scanner_recepcao")).asInteger());
 
     Q_ParametroLeitor.close();
     Q_ParametroLeitor.paramByName(QStringLiteral("estacao")).setAsString(session::NomeTerminal().toUpper());
@@ -410,9 +431,13 @@ void TF_Pallet::updateEncerrar() {
 
 // ---- messages, sounds, audit ---------------------------------------------------------------------
 
-void TF_Pallet::audit(const QString& line) { MemoAuditoria->appendPlainText(line); }
+void TF_Pallet::audit(const QString& line) {
+    MemoAuditoria->appendPlainText(line);
+}
 
-void TF_Pallet::SomOk() { platform::SoundPlayer::play(platform::SoundPlayer::Sound::Ok); }
+void TF_Pallet::SomOk() {
+    platform::SoundPlayer::play(platform::SoundPlayer::Sound::Ok);
+}
 
 void TF_Pallet::printBoxLabel(const QString&) {
     // Box labels at each reading are printed by the label engine, which is not part of this build.
@@ -425,15 +450,18 @@ void TF_Pallet::AbrePortaLeitor() {
     if (!reader_->serial || reader_->isOpen())
         return;
     if (!reader_->open(Q_ParametroLeitor))
-        messages_->inform(QStringLiteral("É necessário configurar a porta do Leitor\nnos \"Parâmetros de Produção\"!"),
-                          Closing::Waits);
+        messages_->inform(
+            QStringLiteral("É necessário configurar a porta do Leitor\nnos \"Parâmetros de Produção\"!"),
+            peripherals::Closing::Waits);
 }
 
-void TF_Pallet::PreparaMensagem() { reader_->prepareMessage(); }
+void TF_Pallet::PreparaMensagem() {
+    reader_->prepareMessage();
+}
 
 void TF_Pallet::SpeedButton2Click() {
     reader_->close();
-    platform::showComPortSetup(*ComPortLeitor);
+    peripherals::showComPortSetup(*ComPortLeitor);
     ComPortLeitor->open();
     ReiniciaLeituraPorta();
 }
@@ -448,10 +476,10 @@ bool TF_Pallet::FormKeyDown(QKeyEvent& event) {
     const struct {
         int key;
         QAbstractButton* button;
-    } keys[] = {{Qt::Key_F1, B_Ler},        {Qt::Key_F2, B_Montar},     {Qt::Key_F3, B_Encerrar},
-                {Qt::Key_F4, B_Desmontar},  {Qt::Key_F5, B_Etiqueta},   {Qt::Key_F6, B_Enderecar},
-                {Qt::Key_F7, B_Consultar},  {Qt::Key_F8, B_SegundaVia}, {Qt::Key_F9, B_Alocar},
-                {Qt::Key_F10, B_Retirar},   {Qt::Key_F11, B_Detalhes},  {Qt::Key_F12, B_Transferir}};
+    } keys[] = {{Qt::Key_F1, B_Ler},       {Qt::Key_F2, B_Montar},     {Qt::Key_F3, B_Encerrar},
+                {Qt::Key_F4, B_Desmontar}, {Qt::Key_F5, B_Etiqueta},   {Qt::Key_F6, B_Enderecar},
+                {Qt::Key_F7, B_Consultar}, {Qt::Key_F8, B_SegundaVia}, {Qt::Key_F9, B_Alocar},
+                {Qt::Key_F10, B_Retirar},  {Qt::Key_F11, B_Detalhes},  {Qt::Key_F12, B_Transferir}};
     for (const auto& k : keys) {
         if (event.key() != k.key)
             continue;
@@ -505,22 +533,24 @@ void TF_Pallet::setMode(ReadingMode mode) {
     mode_ = mode;
     const auto caption = [](QPushButton* button, bool on, const QString& off) {
         button->setText(on ? QStringLiteral("&Suspender") : off);
-        button->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid gray; }"
-                                             "QPushButton:disabled { color: gray; }")
-                                  .arg(on ? QStringLiteral("red") : QStringLiteral("blue")));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid gray; }"
+                           "QPushButton:disabled { color: gray; }")
+                .arg(on ? QStringLiteral("red") : QStringLiteral("blue")));
     };
     caption(B_Ler, mode == ReadingMode::Reading, QStringLiteral("&Ler"));
     caption(B_Montar, mode == ReadingMode::Assembling, QStringLiteral("&Montar"));
     B_Sair->setText(mode == ReadingMode::Reading ? QStringLiteral("Sair") : QStringLiteral("&Sair"));
-    setMainButtonsEnabled(mode == ReadingMode::Idle,
-                          mode == ReadingMode::Reading ? B_Ler : mode == ReadingMode::Assembling ? B_Montar : nullptr);
+    setMainButtonsEnabled(mode == ReadingMode::Idle, mode == ReadingMode::Reading      ? B_Ler
+                                                     : mode == ReadingMode::Assembling ? B_Montar
+                                                                                       : nullptr);
     updateEncerrar();
 }
 
 void TF_Pallet::setMainButtonsEnabled(bool enabled, QPushButton* except) {
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
-             B_Desmontar, B_Enderecar, B_Consultar, B_SegundaVia, B_Alocar, B_Retirar, B_Ler, B_Montar, B_Etiqueta,
-             B_Transferir}) {
+             B_Desmontar, B_Enderecar, B_Consultar, B_SegundaVia, B_Alocar, B_Retirar, B_Ler, B_Montar,
+             B_Etiqueta, B_Transferir}) {
         if (b != except)
             b->setEnabled(enabled);
     }
@@ -539,8 +569,9 @@ bool TF_Pallet::startReader() {
     try {
         AbrePortaLeitor();
     } catch (const std::exception&) {
-        if (messages_->ask(QStringLiteral("Não foi possível iniciar o leitor na porta: ") + reader_->portName() +
-                           QStringLiteral("\nDeseja Continuar?")) != Answer::Yes)
+        if (messages_->ask(QStringLiteral("Não foi possível iniciar o leitor na porta: ") +
+                           reader_->portName() + QStringLiteral("\nDeseja Continuar?")) !=
+            peripherals::Answer::Yes)
             return false;
     }
     pnlCodBar->setVisible(false);
@@ -629,8 +660,9 @@ void TF_Pallet::montaPallet(const Montagem& montagem) {
     } else {
         reading_.imprimeEtiquetaPalletMontagem = true;
         if (montagem.layoutPallet.isEmpty()) {
-            messages_->inform(QStringLiteral("Atenção! Layout de Pallet Homogêneo não informado \nnos Parâmetros de "
-                                             "Produção na aba \"Etiqueta\"."));
+            messages_->inform(
+                QStringLiteral("Atenção! Layout de Pallet Homogêneo não informado \nnos Parâmetros de "
+                               "Produção na aba \"Etiqueta\"."));
             return;
         }
         if (session::LayoutExportacaoAtivo(montagem.layoutPallet.toDouble()) != 1) {
@@ -662,7 +694,8 @@ void TF_Pallet::EncerraPallet() {
         Q_Parametros.fieldByName(QStringLiteral("imp_etiqueta_montagem_pallet")).asFloat() != 1)
         return;
     Timer2->stop();
-    if (messages_->ask(QStringLiteral("Pallet Encerrado! Deseja Imprimir a Etiqueta?")) != Answer::Yes)
+    if (messages_->ask(QStringLiteral("Pallet Encerrado! Deseja Imprimir a Etiqueta?")) !=
+        peripherals::Answer::Yes)
         return;
     B_Etiqueta->setEnabled(true);
     B_Etiqueta->click();
@@ -685,6 +718,8 @@ const db::Query& TF_Pallet::buscaPallet(double idPallet) {
     return Q_BuscaPallet;
 }
 
-PalletContext* palletContext() { return F_Pallet(); }
+PalletContext* palletContext() {
+    return F_Pallet();
+}
 
 }  // namespace pallets

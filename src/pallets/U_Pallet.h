@@ -6,13 +6,13 @@
 // reference to the current window lets the other pallet windows read its current pallet, its
 // parameters and its message timer.
 
-#include "pallets/BarcodeLayouts.h"
-#include "pallets/MessageConvention.h"
 #include "pallets/PalletContext.h"
 #include "pallets/PalletQueries.h"
 #include "pallets/PalletReading.h"
-#include "pallets/ReaderPort.h"
+#include "peripherals/MessageConvention.h"
+#include "peripherals/ReaderPort.h"
 #include "peripherals/U_RotinaBalanca.h"
+#include "session/BarcodeLayouts.h"
 #include "ui/C_Form5.h"
 
 #include <QPointer>
@@ -59,8 +59,8 @@ public:
     QVariant currentPallet() const override;
     const db::Query& parametros() const override { return Q_Parametros; }
     const db::Query& buscaPallet(double idPallet) override;
-    MessageConvention& messages() override { return *messages_; }
-    BarcodeLayouts& barcodeLayouts() override { return layouts_; }
+    peripherals::MessageConvention& messages() override { return *messages_; }
+    session::BarcodeLayouts& barcodeLayouts() override { return layouts_; }
     QString database() const override { return QStringLiteral("Data_Base"); }
 
     QTimer* Timer2 = nullptr;
@@ -116,7 +116,7 @@ private:
     // PalletReadingHost
     void audit(const QString& line) override;
     void message(const QString& text) override { messages_->inform(text); }
-    bool question(const QString& text) override { return messages_->ask(text) == Answer::Yes; }
+    bool question(const QString& text) override { return messages_->ask(text) == peripherals::Answer::Yes; }
     void prepareMessage() override { PreparaMensagem(); }
     void restartReader() override { reader_->restartAfterReading(); }
     void playOk() override { SomOk(); }
@@ -126,7 +126,7 @@ private:
     void closePallet() override { EncerraPallet(); }
     void printBoxLabel(const QString& numeroCaixa) override;
 
-    BarcodeLayouts layouts_;
+    session::BarcodeLayouts layouts_;
     PalletReading reading_{*this, layouts_, *this};
     std::unique_ptr<ui::TF_ImpressaoEtiquetasMensagem> mensagemWindow_;
     db::QueryModel* listModel_ = nullptr;
@@ -171,8 +171,8 @@ public:
 
 private:
     // Made after the controls above, which they use.
-    std::unique_ptr<ReaderPort> reader_;
-    std::unique_ptr<MessageConvention> messages_;
+    std::unique_ptr<peripherals::ReaderPort> reader_;
+    std::unique_ptr<peripherals::MessageConvention> messages_;
 };
 
 // The current pallet maintenance window; null when none exists.

@@ -3,11 +3,11 @@
 // pallets and boxes agree with each other, sequences continue past the keys in use, the demo
 // users log in with their rights, and the label layouts run and fill their templates.
 #include "db/DatabaseError.h"
+#include "demo/Barcodes.h"
+#include "demo/Demo.h"
+#include "demo/Generator.h"
 #include "erpdb/ErpDatabase.h"
 #include "erpdb/Session.h"
-#include "erpdb/demo/Barcodes.h"
-#include "erpdb/demo/Demo.h"
-#include "erpdb/demo/Generator.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -30,10 +29,11 @@ namespace win = testsupport::win;
 class PalletWindowTest : public PalletWindowFixture {
 protected:
     void useSerialReader(const QString& device) {
-        exec(QStringLiteral("insert into norda_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao, "
-                            "tipo_leitor, porta_leitor, bits_segundos_leitor, bits_dados_leitor, bits_parada_leitor, "
-                            "paridade_leitor, controle_fluxo_leitor, string_fim_leitor) "
-                            "values (1, 1, 'BALANCA01', 'S', :p, 9600, 8, 1, 'Nenhum', 'Nenhum', :fim)"),
+        exec(QStringLiteral(
+                 "insert into norda_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao, "
+                 "tipo_leitor, porta_leitor, bits_segundos_leitor, bits_dados_leitor, bits_parada_leitor, "
+                 "paridade_leitor, controle_fluxo_leitor, string_fim_leitor) "
+                 "values (1, 1, 'BALANCA01', 'S', :p, 9600, 8, 1, 'Nenhum', 'Nenhum', :fim)"),
              {{"p", device}, {"fim", QStringLiteral("\r\n")}});
     }
     // The window reading from the scanner, with pallet 1 being filled.
@@ -54,7 +54,8 @@ protected:
 };
 
 TEST_F(PalletWindowTest, opens_with_an_empty_list_and_the_buttons_of_the_parameters) {
-    exec(QStringLiteral("insert into norda.clausula_in (chave, numero) values (0, 1)"));  // from an earlier showing
+    exec(QStringLiteral(
+        "insert into norda.clausula_in (chave, numero) values (0, 1)"));  // from an earlier showing
     TF_Pallet& w = open();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Manutenção Pallet"));
     EXPECT_EQ(w.Q_Pallet.recordCount(), 0);
@@ -112,25 +113,28 @@ TEST_F(PalletWindowTest, the_barcode_edit_reads_each_label_once_and_the_list_and
 TEST_F(PalletWindowTest, messages_close_by_themselves_but_questions_wait_for_the_operator) {
     TF_Pallet& w = open();
     w.messages().inform(QStringLiteral("Pallet inválido !"));
-    EXPECT_EQ(w.messages().ask(QStringLiteral("Deseja?")), pallets::Answer::No);  // "&Não"
+    EXPECT_EQ(w.messages().ask(QStringLiteral("Deseja?")), peripherals::Answer::No);  // "&Não"
     EXPECT_EQ(messages, (QStringList{"Pallet inválido !", "Deseja?"}));
     EXPECT_EQ(timerRunning, (QList<bool>{true, false}));
     EXPECT_FALSE(w.Timer2->isActive());
 }
 
 TEST_F(PalletWindowTest, a_serial_reader_without_a_port_asks_for_the_set_up_with_a_message_that_waits) {
-    exec(QStringLiteral("insert into norda_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao, "
-                        "tipo_leitor) values (1, 1, 'BALANCA01', 'S')"));
+    exec(QStringLiteral(
+        "insert into norda_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao, "
+        "tipo_leitor) values (1, 1, 'BALANCA01', 'S')"));
     TF_Pallet& w = open();
     win::press(Qt::Key_F1);
-    EXPECT_EQ(messages, QStringList{"É necessário configurar a porta do Leitor\nnos \"Parâmetros de Produção\"!"});
+    EXPECT_EQ(messages,
+              QStringList{"É necessário configurar a porta do Leitor\nnos \"Parâmetros de Produção\"!"});
     EXPECT_EQ(timerRunning, QList<bool>{false});
     EXPECT_FALSE(w.ComPortLeitor->isOpen());
 }
 
 TEST_F(PalletWindowTest, rows_show_the_pallet_being_filled_in_red_and_overfull_pallets_in_green) {
-    exec(QStringLiteral("insert into norda_pcp.pallet (id_pallet, situacao, tipo, origem, data_abertura, "
-                        "sequencial_produto) values (6, 'I', 'N', 'E', sysdate, 10)"));
+    exec(
+        QStringLiteral("insert into norda_pcp.pallet (id_pallet, situacao, tipo, origem, data_abertura, "
+                       "sequencial_produto) values (6, 'I', 'N', 'E', sysdate, 10)"));
     for (int serial = 61; serial <= 64; ++serial)
         addBox(serial, 10, 6);  // four boxes of a product that goes three to a pallet
     TF_Pallet& w = open();
@@ -181,7 +185,8 @@ TEST_F(PalletWindowTest, a_serial_scanner_fills_the_pallet_and_readings_during_a
 TEST_F(PalletWindowTest, montar_makes_the_new_pallet_the_one_being_filled_and_keeps_the_label_choices) {
     exec(QStringLiteral("drop sequence norda_pcp.sq_pallet"));
     exec(QStringLiteral("create sequence norda_pcp.sq_pallet start with 50"));
-    exec(QStringLiteral("insert into norda_ven.layout_exp (id_layout_exp, ativo, destino) values (7, 1, 'ET')"));
+    exec(QStringLiteral(
+        "insert into norda_ven.layout_exp (id_layout_exp, ativo, destino) values (7, 1, 'ET')"));
     addBox(30, 10);
     TF_Pallet& w = open();
     win::onNextModal<pallets::TF_PalletMontar>([](pallets::TF_PalletMontar& d) {
@@ -341,15 +346,16 @@ TEST_F(PalletWindowTest, port_settings_live_in_a_folder_of_the_user_that_no_one_
     open();
     const QFileInfo info(userFolder.path() + QStringLiteral("/VELMARIS"));
     ASSERT_TRUE(info.isDir());
-    EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                                    QFile::WriteOther | QFile::ExeOther),
+    EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
               QFile::Permissions());
     window().close();
 
     // A folder in its place that is not a folder (a link planted by someone else) is refused with
     // a message; the window still opens with the first port.
     QDir(userFolder.path()).rename(QStringLiteral("VELMARIS"), QStringLiteral("elsewhere"));
-    ASSERT_TRUE(QFile::link(userFolder.path() + QStringLiteral("/elsewhere"), userFolder.path() + QStringLiteral("/VELMARIS")));
+    ASSERT_TRUE(QFile::link(userFolder.path() + QStringLiteral("/elsewhere"),
+                            userFolder.path() + QStringLiteral("/VELMARIS")));
     TF_Pallet& w = open();
     const auto boxes = win::shownBoxes();
     ASSERT_EQ(boxes.size(), 1);
@@ -369,6 +375,7 @@ TEST_F(PalletWindowTest, the_other_pallet_windows_see_the_current_pallet_paramet
     EXPECT_EQ(full.fieldByName(QStringLiteral("QUANTIDADE_CAIXAS")).asInteger(), 3);
     EXPECT_EQ(full.fieldByName(QStringLiteral("RESTANTE")).asInteger(), 0);
     EXPECT_EQ(context->barcodeLayouts().numeroCaixa(barcode(30)).numero, numeroCaixa(30));
-    EXPECT_EQ(context->barcodeLayouts().numeroCaixa(QStringLiteral("  ") + barcode(30)).numero, numeroCaixa(30));
+    EXPECT_EQ(context->barcodeLayouts().numeroCaixa(QStringLiteral("  ") + barcode(30)).numero,
+              numeroCaixa(30));
     EXPECT_EQ(context->database(), QStringLiteral("Data_Base"));
 }

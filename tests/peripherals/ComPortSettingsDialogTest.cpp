@@ -1,6 +1,6 @@
 // The port set-up dialog behind "Configurar": what the operator picks reaches the port only when
 // confirmed.
-#include "platform/gui/ComPortSettingsDialog.h"
+#include "peripherals/ComPortSettingsDialog.h"
 
 #include "support/QtPrinters.h"
 #include "ui/Modal.h"
@@ -39,7 +39,7 @@ protected:
 TEST_F(ComPortSetupTest, confirmed_choices_reach_the_port) {
     ui::Modal::setNextAction([](QDialog& dialog) { choose(dialog, "B_OK"); });
 
-    EXPECT_TRUE(platform::showComPortSetup(port));
+    EXPECT_TRUE(peripherals::showComPortSetup(port));
 
     EXPECT_EQ(port.settings(),
               (platform::ComPortSettings{QStringLiteral("/dev/pts/7"), 19200, 7, platform::StopBits::Two,
@@ -50,7 +50,7 @@ TEST_F(ComPortSetupTest, cancelled_choices_leave_the_port_as_it_was) {
     const platform::ComPortSettings before = port.settings();
     ui::Modal::setNextAction([](QDialog& dialog) { choose(dialog, "B_Cancela"); });
 
-    EXPECT_FALSE(platform::showComPortSetup(port));
+    EXPECT_FALSE(peripherals::showComPortSetup(port));
 
     EXPECT_EQ(port.settings(), before);
 }
@@ -63,7 +63,7 @@ TEST_F(ComPortSetupTest, a_rate_outside_the_list_is_shown_and_kept) {
         dialog.accept();
     });
 
-    EXPECT_TRUE(platform::showComPortSetup(port));
+    EXPECT_TRUE(peripherals::showComPortSetup(port));
 
     EXPECT_EQ(port.settings().baudRate, 250000);
 }

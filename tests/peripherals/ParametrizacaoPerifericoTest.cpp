@@ -3,8 +3,8 @@
 #include "peripherals/U_RotinaBalanca.h"
 
 #include "db/Database.h"
+#include "demo/Demo.h"
 #include "erpdb/Session.h"
-#include "erpdb/demo/Demo.h"
 #include "support/ErpDbFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The pallet windows' serial barcode reader and its suspension around messages and errors.
-#include "pallets/ReaderPort.h"
+#include "peripherals/ReaderPort.h"
 
 #include "db/Query.h"
 #include "peripherals/U_RotinaBalanca.h"
@@ -7,7 +7,7 @@
 #include "platform/ComPort.h"
 #include "ui/Exceptions.h"
 
-namespace pallets {
+namespace peripherals {
 
 ReaderPort::ReaderPort(platform::ComPort& port, platform::ComDataPacket& packets,
                        std::function<void(const QString&)> audit, QObject* parent)
@@ -25,12 +25,13 @@ bool ReaderPort::open(const db::Query& row) {
     if (!row.active() || row.isEmpty() || row.fieldByName(QStringLiteral("porta_leitor")).isNull())
         return false;
     try {
-        AplicaConfiguracaoLeitor(port_, row.fieldByName(QStringLiteral("porta_leitor")).asString(),
-                                 static_cast<int>(row.fieldByName(QStringLiteral("bits_segundos_leitor")).asInteger()),
-                                 static_cast<int>(row.fieldByName(QStringLiteral("bits_dados_leitor")).asInteger()),
-                                 row.fieldByName(QStringLiteral("Bits_Parada_leitor")).asFloat(),
-                                 row.fieldByName(QStringLiteral("Paridade_leitor")).asString(),
-                                 row.fieldByName(QStringLiteral("Controle_Fluxo_leitor")).asString());
+        AplicaConfiguracaoLeitor(
+            port_, row.fieldByName(QStringLiteral("porta_leitor")).asString(),
+            static_cast<int>(row.fieldByName(QStringLiteral("bits_segundos_leitor")).asInteger()),
+            static_cast<int>(row.fieldByName(QStringLiteral("bits_dados_leitor")).asInteger()),
+            row.fieldByName(QStringLiteral("Bits_Parada_leitor")).asFloat(),
+            row.fieldByName(QStringLiteral("Paridade_leitor")).asString(),
+            row.fieldByName(QStringLiteral("Controle_Fluxo_leitor")).asString());
         packets_.setStartString(QString());
         packets_.setStopString(QStringLiteral("\r\n"));
         if (port_.open())
@@ -41,11 +42,17 @@ bool ReaderPort::open(const db::Query& row) {
     return true;
 }
 
-void ReaderPort::close() { port_.close(); }
+void ReaderPort::close() {
+    port_.close();
+}
 
-bool ReaderPort::isOpen() const { return port_.isOpen(); }
+bool ReaderPort::isOpen() const {
+    return port_.isOpen();
+}
 
-QString ReaderPort::portName() const { return port_.port(); }
+QString ReaderPort::portName() const {
+    return port_.port();
+}
 
 void ReaderPort::prepareMessage() {
     messageSincePrepare_ = false;
@@ -85,4 +92,4 @@ void ReaderPort::errorClosed() {
     }
 }
 
-}  // namespace pallets
+}  // namespace peripherals

@@ -8,18 +8,18 @@
 
 class QComboBox;
 
-namespace platform {
+namespace peripherals {
 
 class ComPortSettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit ComPortSettingsDialog(const ComPortSettings& current, QWidget* parent = nullptr);
+    explicit ComPortSettingsDialog(const platform::ComPortSettings& current, QWidget* parent = nullptr);
 
     // What the dialog shows now; the result once it was accepted.
-    ComPortSettings settings() const;
+    platform::ComPortSettings settings() const;
 
 private:
-    ComPortSettings initial_;
+    platform::ComPortSettings initial_;
     QComboBox* port_ = nullptr;
     QComboBox* baudRate_ = nullptr;
     QComboBox* dataBits_ = nullptr;
@@ -31,6 +31,6 @@ private:
 // Shows the dialog for the port (through ui::execModal) and applies the choice when the operator
 // confirms; true when confirmed. The port stays as it was (open or closed); callers close it first
 // when they want the new port name used.
-bool showComPortSetup(ComPort& port, QWidget* parent = nullptr);
+bool showComPortSetup(platform::ComPort& port, QWidget* parent = nullptr);
 
-}  // namespace platform
+}  // namespace peripherals

@@ -4,7 +4,7 @@
 // of a reading with those rows, find the box again. Also a sample of readings (pallet labels and
 // free boxes with a note on each) for trying the module by hand or through the scanner tool.
 
-#include "erpdb/demo/Demo.h"
+#include "demo/Demo.h"
 
 #include <QDate>
 #include <QString>

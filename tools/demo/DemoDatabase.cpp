@@ -1,6 +1,6 @@
 // Creating the demo database: the schema, every topic's rows in one transaction, then the demo
 // users' and the role's passwords.
-#include "erpdb/demo/Demo.h"
+#include "demo/Demo.h"
 
 #include "db/DatabaseError.h"
 #include "erpdb/ErpDatabase.h"

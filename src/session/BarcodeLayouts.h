@@ -8,7 +8,7 @@
 
 #include <QString>
 
-namespace pallets {
+namespace session {
 
 // The box number a label carries, or why it carries none.
 struct BoxNumberCut {
@@ -40,4 +40,4 @@ private:
     QString database_;
 };
 
-}  // namespace pallets
+}  // namespace session

@@ -1,7 +1,7 @@
 // Demo rows of the workstation's peripherals: this terminal's parameter row with a keyboard reader
 // (switch TIPO_LEITOR to 'S' and set PORTA_LEITOR to use a serial reader, for instance the scanner
 // tool's pseudo-terminal) and one generic serial scale as its default item.
-#include "erpdb/demo/Demo.h"
+#include "demo/Demo.h"
 
 #include "erpdb/Session.h"
 

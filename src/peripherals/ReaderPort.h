@@ -1,5 +1,5 @@
 #pragma once
-// A window's serial barcode reader with the rules every pallet window keeps around messages and
+// A window's serial barcode reader with the rules every reading window keeps around messages and
 // errors: while one is up the readings that arrive are dropped (and the port discards null
 // characters), and when it closes the port's buffers are emptied, so that a box read while the
 // operator could not see the screen is never taken afterwards. Readings reach the window through
@@ -19,7 +19,7 @@ class ComDataPacket;
 class ComPort;
 }  // namespace platform
 
-namespace pallets {
+namespace peripherals {
 
 class ReaderPort : public QObject {
     Q_OBJECT
@@ -77,4 +77,4 @@ private:
     bool messageSincePrepare_ = false;
 };
 
-}  // namespace pallets
+}  // namespace peripherals

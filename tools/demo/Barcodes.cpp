@@ -1,6 +1,6 @@
 // Box barcodes built from the layout rows, pallet barcodes, and the sample readings of the
 // norda-erpdb "barcodes" command.
-#include "erpdb/demo/Barcodes.h"
+#include "demo/Barcodes.h"
 
 #include "erpdb/Session.h"
 #include "platform/DayNumber.h"

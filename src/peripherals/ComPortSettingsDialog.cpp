@@ -1,5 +1,5 @@
 // The port set-up dialog: one combo per setting, the ports the system lists offered by name.
-#include "platform/gui/ComPortSettingsDialog.h"
+#include "peripherals/ComPortSettingsDialog.h"
 
 #include "ui/Modal.h"
 
@@ -10,7 +10,13 @@
 #include <QSerialPortInfo>
 #include <QVBoxLayout>
 
-namespace platform {
+namespace peripherals {
+
+using platform::ComPortSettings;
+using platform::FlowControl;
+using platform::Parity;
+using platform::StopBits;
+
 namespace {
 
 QComboBox* combo(QWidget* parent, const char* name) {
@@ -105,7 +111,7 @@ ComPortSettings ComPortSettingsDialog::settings() const {
     return s;
 }
 
-bool showComPortSetup(ComPort& port, QWidget* parent) {
+bool showComPortSetup(platform::ComPort& port, QWidget* parent) {
     ComPortSettingsDialog dialog(port.settings(), parent);
     if (ui::execModal(dialog) != QDialog::Accepted)
         return false;
@@ -113,4 +119,4 @@ bool showComPortSetup(ComPort& port, QWidget* parent) {
     return true;
 }
 
-}  // namespace platform
+}  // namespace peripherals

@@ -1,5 +1,5 @@
 // The demo plant: one company with its logo and the parameters the module reads per company.
-#include "erpdb/demo/Demo.h"
+#include "demo/Demo.h"
 
 #include "erpdb/Session.h"
 

@@ -10,7 +10,7 @@
 //   CONFERENTE  conferente  Roberto Carlos Nunes: second copies, no mixed pallets
 //   AUXILIAR    auxiliar    Fernanda Lima Costa: neither right
 //   VISITANTE   visitante   a database user without an employee row: no rights at all
-#include "erpdb/demo/Demo.h"
+#include "demo/Demo.h"
 
 #include "erpdb/ErpDatabase.h"
 #include "erpdb/Session.h"

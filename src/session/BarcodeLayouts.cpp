@@ -1,15 +1,17 @@
 // Barcode layouts and the box-number cut.
-#include "pallets/BarcodeLayouts.h"
+#include "session/BarcodeLayouts.h"
 
 #include "session/SharedRoutines.h"
 
 #include <algorithm>
 
-namespace pallets {
+namespace session {
 
-BarcodeLayouts::BarcodeLayouts(const QString& database) : Q_ParametoCodigoBarras(database), database_(database) {
+BarcodeLayouts::BarcodeLayouts(const QString& database)
+    : Q_ParametoCodigoBarras(database), database_(database) {
     Q_ParametoCodigoBarras.setSql(QStringList{
-        QStringLiteral("SELECT /*PRG# 6312*/ P.ID_PARAMETRO_CODIGO_BARRAS, P.CAMPO_CHAVE, I.COLUNA_RELACIONADA,"),
+        QStringLiteral(
+            "SELECT /*PRG# 6312*/ P.ID_PARAMETRO_CODIGO_BARRAS, P.CAMPO_CHAVE, I.COLUNA_RELACIONADA,"),
         QStringLiteral("       I.POSICAO, I.QTD_DIGITOS"),
         QStringLiteral("  FROM NORDA_PCP.PARAMETRO_CODIGO_BARRAS P"),
         QStringLiteral("  JOIN NORDA_PCP.ITEM_PARAMETRO_CODIGO_BARRAS I"),
@@ -53,4 +55,4 @@ BoxNumberCut BarcodeLayouts::numeroCaixa(const QString& text) {
     return {BoxNumberCut::Status::Found, numero.trimmed()};
 }
 
-}  // namespace pallets
+}  // namespace session

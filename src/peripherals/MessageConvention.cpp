@@ -1,7 +1,7 @@
 // The pallet windows' message convention on the shared message window.
-#include "pallets/MessageConvention.h"
+#include "peripherals/MessageConvention.h"
 
-#include "pallets/ReaderPort.h"
+#include "peripherals/ReaderPort.h"
 #include "ui/Modal.h"
 #include "ui/U_ImpressaoEtiquetasMensagem.h"
 
@@ -11,16 +11,19 @@
 
 #include <stdexcept>
 
-namespace pallets {
+namespace peripherals {
 
-MessageConvention::MessageConvention(ReaderPort& reader, QTimer& autoClose, std::function<bool()> closesByItself)
+MessageConvention::MessageConvention(ReaderPort& reader, QTimer& autoClose,
+                                     std::function<bool()> closesByItself)
     : reader_(reader), autoClose_(autoClose), closesByItself_(std::move(closesByItself)) {}
 
 void MessageConvention::inform(const QString& text, Closing closing) {
     show(text, false, closing == Closing::Automatic && closesByItself_());
 }
 
-Answer MessageConvention::ask(const QString& text) { return show(text, true, false); }
+Answer MessageConvention::ask(const QString& text) {
+    return show(text, true, false);
+}
 
 Answer MessageConvention::show(const QString& text, bool question, bool automatic) {
     ui::TF_ImpressaoEtiquetasMensagem* window = ui::F_ImpressaoEtiquetasMensagem();
@@ -55,4 +58,4 @@ void MessageConvention::closeByTimer() {
         window->SpeedButton1->click();
 }
 
-}  // namespace pallets
+}  // namespace peripherals

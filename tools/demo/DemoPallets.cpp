@@ -3,7 +3,7 @@
 // layout, then the boxes and pallets in every situation the pallet windows meet. The free boxes
 // follow a fixed plan (showcaseBoxes()) that says which pallet each one is meant to be read into
 // and what the reading does, so that every check of the box reading can be seen at work.
-#include "erpdb/demo/Demo.h"
+#include "demo/Demo.h"
 
 #include "erpdb/Session.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// How the pallet windows talk to the operator: every message goes to the shared message window
+// How the reading windows talk to the operator: every message goes to the shared message window
 // with "&OK" alone or "&Sim" and "&Não"; the reader is suspended while it is up and reset when it
 // closes; and a message that is not a question closes by itself after three seconds when the
 // company asks for it (its "mensagem_automatica" parameter).
@@ -10,7 +10,7 @@
 
 class QTimer;
 
-namespace pallets {
+namespace peripherals {
 
 class ReaderPort;
 
@@ -42,4 +42,4 @@ private:
     std::function<bool()> closesByItself_;
 };
 
-}  // namespace pallets
+}  // namespace peripherals

@@ -1,11 +1,11 @@
 // The benchmark database generator. It writes through the same Oracle SQL and row writers as
 // the demo, in one transaction with each statement prepared once, and spreads boxes over the
 // plant's products, sales orders, chambers and days, and pallets over their situations.
-#include "erpdb/demo/Generator.h"
+#include "demo/Generator.h"
 
+#include "demo/Demo.h"
 #include "erpdb/ErpDatabase.h"
 #include "erpdb/Session.h"
-#include "erpdb/demo/Demo.h"
 
 #include <QDate>
 #include <QVariant>
