@@ -22,7 +22,9 @@ namespace {
 constexpr int kBoxes = 1'000'000;
 constexpr int kProbes = 4096;
 
-QString boxNumber(int i) { return QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')); }
+QString boxNumber(int i) {
+    return QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0'));
+}
 
 QString benchDatabase() {
     const QString dir = qEnvironmentVariable("NORDA_BENCH_DIR", QStringLiteral("/tmp/norda-bench"));
@@ -36,10 +38,11 @@ QString benchDatabase() {
     sqlite3_open(path.toUtf8().constData(), &db);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO NORDA_PCP__LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, "
-                       "DATA_PRODUCAO, PESO, QUANTIDADE, ID_PALLET) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                       -1, &insert, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO NORDA_PCP__LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, "
+        "DATA_PRODUCAO, PESO, QUANTIDADE, ID_PALLET) VALUES (?, ?, ?, ?, ?, ?, ?)",
+        -1, &insert, nullptr);
     for (int i = 1; i <= kBoxes; ++i) {
         const QByteArray number = boxNumber(i).toUtf8();
         sqlite3_bind_int64(insert, 1, i);
@@ -76,8 +79,9 @@ void BM_LookupThroughQuery(benchmark::State& state) {
     db::Database database(QStringLiteral("Bench_Base"));
     database.bindHandle(session.get());
     db::Query q(database);
-    q.setSql(QStringLiteral("SELECT ID_LOTE_ENTRADA, ID_PALLET, SEQUENCIAL_PRODUTO, PESO, DATA_PRODUCAO "
-                            "FROM NORDA_PCP.LOTE_ENTRADA WHERE NUMERO_CAIXA = :numero_caixa"));
+    q.setSql(
+        QStringLiteral("SELECT ID_LOTE_ENTRADA, ID_PALLET, SEQUENCIAL_PRODUTO, PESO, DATA_PRODUCAO "
+                       "FROM NORDA_PCP.LOTE_ENTRADA WHERE NUMERO_CAIXA = :numero_caixa"));
     const std::vector<QString> numbers = probes();
     size_t i = 0;
     double sum = 0;

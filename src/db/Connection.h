@@ -4,9 +4,9 @@
 
 #include "db/Statement.h"
 
-#include <unordered_map>
 #include <QString>
 #include <QStringList>
+#include <unordered_map>
 
 #include <memory>
 #include <vector>

@@ -52,7 +52,9 @@ void unregisterName(const QString& name, Database* db) {
 }
 }  // namespace
 
-Database::Database(const QString& databaseName) : name_(databaseName) { registerName(name_, this); }
+Database::Database(const QString& databaseName) : name_(databaseName) {
+    registerName(name_, this);
+}
 
 Database::~Database() {
     closeConnection();
@@ -77,7 +79,9 @@ void Database::setParams(const QStringList& params) {
     params_ = params;
 }
 
-QString Database::param(const QString& name) const { return parameterValue(params_, name); }
+QString Database::param(const QString& name) const {
+    return parameterValue(params_, name);
+}
 
 void Database::bindHandle(Connection* handle) {
     requireThread();
@@ -149,11 +153,17 @@ void Database::closeQueries() {
     openQueries_.clear();
 }
 
-void Database::startTransaction() { connection().begin(); }
+void Database::startTransaction() {
+    connection().begin();
+}
 
-void Database::commit() { connection().commit(); }
+void Database::commit() {
+    connection().commit();
+}
 
-void Database::rollback() { connection().rollback(); }
+void Database::rollback() {
+    connection().rollback();
+}
 
 bool Database::inTransaction() const {
     requireThread();

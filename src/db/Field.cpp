@@ -30,11 +30,17 @@ const QVariant& Field::raw() const {
     return query_->rows_.at(query_->row_, index_);
 }
 
-QString Field::fieldName() const { return query_->rows_.columns[static_cast<size_t>(index_)].name; }
+QString Field::fieldName() const {
+    return query_->rows_.columns[static_cast<size_t>(index_)].name;
+}
 
-FieldType Field::dataType() const { return query_->rows_.columns[static_cast<size_t>(index_)].type; }
+FieldType Field::dataType() const {
+    return query_->rows_.columns[static_cast<size_t>(index_)].type;
+}
 
-bool Field::isNull() const { return raw().isNull(); }
+bool Field::isNull() const {
+    return raw().isNull();
+}
 
 QVariant Field::value() const {
     const QVariant& v = raw();
@@ -52,21 +58,21 @@ QString Field::asString() const {
     if (v.isNull())
         return {};
     switch (v.typeId()) {
-    case QMetaType::QString:
-        return v.toString();
-    case QMetaType::Double:
-        if (isDateType(dataType()))
-            return platform::dateTimeToStr(platform::fromDayNumber(v.toDouble()));
-        return platform::floatToStr(v.toDouble());
-    case QMetaType::LongLong:
-        return QString::number(v.toLongLong());
-    case QMetaType::QByteArray:
-        return QString::fromLatin1(v.toByteArray());
-    case QMetaType::QDateTime:
-    case QMetaType::QDate:
-        return platform::dateTimeToStr(deliveredDateTime(v));
-    default:
-        return v.toString();
+        case QMetaType::QString:
+            return v.toString();
+        case QMetaType::Double:
+            if (isDateType(dataType()))
+                return platform::dateTimeToStr(platform::fromDayNumber(v.toDouble()));
+            return platform::floatToStr(v.toDouble());
+        case QMetaType::LongLong:
+            return QString::number(v.toLongLong());
+        case QMetaType::QByteArray:
+            return QString::fromLatin1(v.toByteArray());
+        case QMetaType::QDateTime:
+        case QMetaType::QDate:
+            return platform::dateTimeToStr(deliveredDateTime(v));
+        default:
+            return v.toString();
     }
 }
 
@@ -75,22 +81,22 @@ double Field::asFloat() const {
     if (v.isNull())
         return 0;
     switch (v.typeId()) {
-    case QMetaType::Double:
-        return v.toDouble();
-    case QMetaType::LongLong:
-        return static_cast<double>(v.toLongLong());
-    case QMetaType::QString: {
-        double d = 0;
-        if (!platform::tryStrToFloat(v.toString().trimmed(), d))
-            throw DatabaseError(
-                QStringLiteral("'%1' is not a valid floating point value (field %2)").arg(v.toString(), fieldName()));
-        return d;
-    }
-    case QMetaType::QDateTime:
-    case QMetaType::QDate:
-        return platform::toDayNumber(deliveredDateTime(v));
-    default:
-        return v.toDouble();
+        case QMetaType::Double:
+            return v.toDouble();
+        case QMetaType::LongLong:
+            return static_cast<double>(v.toLongLong());
+        case QMetaType::QString: {
+            double d = 0;
+            if (!platform::tryStrToFloat(v.toString().trimmed(), d))
+                throw DatabaseError(QStringLiteral("'%1' is not a valid floating point value (field %2)")
+                                        .arg(v.toString(), fieldName()));
+            return d;
+        }
+        case QMetaType::QDateTime:
+        case QMetaType::QDate:
+            return platform::toDayNumber(deliveredDateTime(v));
+        default:
+            return v.toDouble();
     }
 }
 
@@ -106,21 +112,21 @@ QDateTime Field::asDateTime() const {
     if (v.isNull())
         return {};
     switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::LongLong:
-        return platform::fromDayNumber(v.toDouble());
-    case QMetaType::QString:
-        try {
-            return platform::strToDateTime(v.toString());
-        } catch (const std::exception&) {
-            throw DatabaseError(
-                QStringLiteral("'%1' is not a valid date and time (field %2)").arg(v.toString(), fieldName()));
-        }
-    case QMetaType::QDateTime:
-    case QMetaType::QDate:
-        return deliveredDateTime(v);
-    default:
-        return v.toDateTime();
+        case QMetaType::Double:
+        case QMetaType::LongLong:
+            return platform::fromDayNumber(v.toDouble());
+        case QMetaType::QString:
+            try {
+                return platform::strToDateTime(v.toString());
+            } catch (const std::exception&) {
+                throw DatabaseError(QStringLiteral("'%1' is not a valid date and time (field %2)")
+                                        .arg(v.toString(), fieldName()));
+            }
+        case QMetaType::QDateTime:
+        case QMetaType::QDate:
+            return deliveredDateTime(v);
+        default:
+            return v.toDateTime();
     }
 }
 

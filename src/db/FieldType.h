@@ -21,7 +21,9 @@ enum FieldType : int {
     ftMemo = 16,
 };
 
-inline bool isDateType(FieldType t) { return t == ftDate || t == ftTime || t == ftDateTime; }
+inline bool isDateType(FieldType t) {
+    return t == ftDate || t == ftTime || t == ftDateTime;
+}
 inline bool isNumericType(FieldType t) {
     return t == ftSmallint || t == ftInteger || t == ftWord || t == ftFloat || t == ftCurrency || t == ftBCD;
 }

@@ -13,28 +13,28 @@ namespace {
 
 FieldType typeOf(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::QString:
-        return ftString;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return ftFloat;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return ftInteger;
-    case QMetaType::Bool:
-        return ftBoolean;
-    case QMetaType::QDate:
-        return ftDate;
-    case QMetaType::QDateTime:
-        return ftDateTime;
-    case QMetaType::QByteArray:
-        return ftBlob;
-    default:
-        return ftUnknown;
+        case QMetaType::QString:
+            return ftString;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return ftFloat;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return ftInteger;
+        case QMetaType::Bool:
+            return ftBoolean;
+        case QMetaType::QDate:
+            return ftDate;
+        case QMetaType::QDateTime:
+            return ftDateTime;
+        case QMetaType::QByteArray:
+            return ftBlob;
+        default:
+            return ftUnknown;
     }
 }
 
@@ -46,23 +46,23 @@ FieldType typeOf(const QVariant& v) {
 
 double toDouble(const QVariant& value, FieldType type, const QString& name) {
     switch (value.typeId()) {
-    case QMetaType::QString: {
-        double d = 0;
-        if (!platform::tryStrToFloat(value.toString(), d))
-            conversionFailed(value, type, name);
-        return d;
-    }
-    case QMetaType::QDate:
-        return platform::toDayNumber(value.toDate());
-    case QMetaType::QDateTime:
-        return platform::toDayNumber(value.toDateTime());
-    default: {
-        bool ok = false;
-        const double d = value.toDouble(&ok);
-        if (!ok)
-            conversionFailed(value, type, name);
-        return d;
-    }
+        case QMetaType::QString: {
+            double d = 0;
+            if (!platform::tryStrToFloat(value.toString(), d))
+                conversionFailed(value, type, name);
+            return d;
+        }
+        case QMetaType::QDate:
+            return platform::toDayNumber(value.toDate());
+        case QMetaType::QDateTime:
+            return platform::toDayNumber(value.toDateTime());
+        default: {
+            bool ok = false;
+            const double d = value.toDouble(&ok);
+            if (!ok)
+                conversionFailed(value, type, name);
+            return d;
+        }
     }
 }
 
@@ -72,63 +72,63 @@ QVariant coerceToType(const QVariant& value, FieldType type, const QString& para
     if (value.isNull())
         return {};
     switch (type) {
-    case ftString:
-    case ftMemo:
-        switch (value.typeId()) {
-        case QMetaType::QString:
-            return value;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return platform::floatToStr(value.toDouble());
-        case QMetaType::QDateTime:
-            return platform::dateTimeToStr(value.toDateTime());
-        case QMetaType::QDate:
-            return platform::dateTimeToStr(value.toDate().startOfDay());
-        default:
-            return value.toString();
-        }
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-        return toDouble(value, type, paramName);
-    case ftSmallint:
-    case ftInteger:
-    case ftWord: {
-        const double d = toDouble(value, type, paramName);
-        if (!std::isfinite(d))
-            conversionFailed(value, type, paramName);
-        return static_cast<qint64>(std::llround(d));
-    }
-    case ftBoolean:
-        return value.toBool() ? qint64(1) : qint64(0);
-    case ftDate:
-    case ftTime:
-    case ftDateTime: {
-        QDateTime dt;
-        if (value.typeId() == QMetaType::QDateTime) {
-            dt = value.toDateTime();
-        } else if (value.typeId() == QMetaType::QDate) {
-            dt = value.toDate().startOfDay();
-        } else if (value.typeId() == QMetaType::QString) {
-            try {
-                dt = platform::strToDateTime(value.toString());
-            } catch (const std::exception&) {
-                conversionFailed(value, type, paramName);
+        case ftString:
+        case ftMemo:
+            switch (value.typeId()) {
+                case QMetaType::QString:
+                    return value;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    return platform::floatToStr(value.toDouble());
+                case QMetaType::QDateTime:
+                    return platform::dateTimeToStr(value.toDateTime());
+                case QMetaType::QDate:
+                    return platform::dateTimeToStr(value.toDate().startOfDay());
+                default:
+                    return value.toString();
             }
-        } else {
-            dt = platform::fromDayNumber(toDouble(value, type, paramName));
+        case ftFloat:
+        case ftCurrency:
+        case ftBCD:
+            return toDouble(value, type, paramName);
+        case ftSmallint:
+        case ftInteger:
+        case ftWord: {
+            const double d = toDouble(value, type, paramName);
+            if (!std::isfinite(d))
+                conversionFailed(value, type, paramName);
+            return static_cast<qint64>(std::llround(d));
         }
-        if (!dt.isValid())
-            conversionFailed(value, type, paramName);
-        if (type == ftDate)
-            dt.setTime(QTime(0, 0));
-        return dt;
-    }
-    case ftBlob:
-        return value.toByteArray();
-    case ftUnknown:
-    default:
-        return value;
+        case ftBoolean:
+            return value.toBool() ? qint64(1) : qint64(0);
+        case ftDate:
+        case ftTime:
+        case ftDateTime: {
+            QDateTime dt;
+            if (value.typeId() == QMetaType::QDateTime) {
+                dt = value.toDateTime();
+            } else if (value.typeId() == QMetaType::QDate) {
+                dt = value.toDate().startOfDay();
+            } else if (value.typeId() == QMetaType::QString) {
+                try {
+                    dt = platform::strToDateTime(value.toString());
+                } catch (const std::exception&) {
+                    conversionFailed(value, type, paramName);
+                }
+            } else {
+                dt = platform::fromDayNumber(toDouble(value, type, paramName));
+            }
+            if (!dt.isValid())
+                conversionFailed(value, type, paramName);
+            if (type == ftDate)
+                dt.setTime(QTime(0, 0));
+            return dt;
+        }
+        case ftBlob:
+            return value.toByteArray();
+        case ftUnknown:
+        default:
+            return value;
     }
 }
 
@@ -174,7 +174,9 @@ void Param::clear() {
     bound_ = true;
 }
 
-QString Param::asString() const { return coerceToType(value_, ftString, name_).toString(); }
+QString Param::asString() const {
+    return coerceToType(value_, ftString, name_).toString();
+}
 
 double Param::asFloat() const {
     const QVariant v = coerceToType(value_, ftFloat, name_);

@@ -30,7 +30,9 @@ void Query::setSql(const QStringList& lines) {
     textChanged();
 }
 
-void Query::setSql(const QString& text) { setSql(QStringList{text}); }
+void Query::setSql(const QString& text) {
+    setSql(QStringList{text});
+}
 
 void Query::addSql(const QString& line) {
     sql_.push_back(line);
@@ -145,9 +147,13 @@ void Query::run(bool wantRows) {
     }
 }
 
-void Query::open() { run(true); }
+void Query::open() {
+    run(true);
+}
 
-void Query::execSQL() { run(false); }
+void Query::execSQL() {
+    run(false);
+}
 
 void Query::close() {
     if (active_ && openedOn_)
@@ -165,9 +171,13 @@ void Query::scrolled() {
         afterScroll(*this);
 }
 
-void Query::first() { moveTo(0); }
+void Query::first() {
+    moveTo(0);
+}
 
-void Query::last() { moveTo(rows_.rowCount - 1); }
+void Query::last() {
+    moveTo(rows_.rowCount - 1);
+}
 
 void Query::next() {
     if (rows_.rowCount == 0 || row_ >= rows_.rowCount - 1) {
@@ -209,8 +219,8 @@ bool Query::locate(const QString& fieldName, const QVariant& value, bool caseIns
         if (v.isNull() || value.isNull()) {
             match = v.isNull() && value.isNull();
         } else if (v.typeId() == QMetaType::QString || value.typeId() == QMetaType::QString) {
-            match = v.toString().compare(value.toString(), caseInsensitive ? Qt::CaseInsensitive
-                                                                           : Qt::CaseSensitive) == 0;
+            match = v.toString().compare(value.toString(),
+                                         caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
         } else {
             match = v.toDouble() == value.toDouble();
         }

@@ -9,7 +9,9 @@
 namespace db {
 namespace {
 
-bool isNumber(const QVariant& v) { return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong; }
+bool isNumber(const QVariant& v) {
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong;
+}
 
 }  // namespace
 
@@ -96,7 +98,8 @@ QString QueryModel::displayText(int row, int column) const {
         return platform::dateTimeToStr(platform::fromDayNumber(v.toDouble()));
     if (isNumber(v)) {
         const QString mask = masks_.value(c.name.toUpper());
-        return mask.isEmpty() ? platform::floatToStr(v.toDouble()) : platform::formatFloat(mask, v.toDouble());
+        return mask.isEmpty() ? platform::floatToStr(v.toDouble())
+                              : platform::formatFloat(mask, v.toDouble());
     }
     return v.toString();
 }
@@ -106,26 +109,26 @@ QVariant QueryModel::data(const QModelIndex& index, int role) const {
         return {};
     const int field = sourceColumn(index.column());
     switch (role) {
-    case Qt::DisplayRole:
-        return field < 0 ? QVariant() : QVariant(displayText(index.row(), field));
-    case Qt::EditRole:
-        return field < 0 ? QVariant() : query_->rawValue(index.row(), field);
-    case Qt::TextAlignmentRole: {
-        if (field < 0)
+        case Qt::DisplayRole:
+            return field < 0 ? QVariant() : QVariant(displayText(index.row(), field));
+        case Qt::EditRole:
+            return field < 0 ? QVariant() : query_->rawValue(index.row(), field);
+        case Qt::TextAlignmentRole: {
+            if (field < 0)
+                return {};
+            const bool number = isNumber(query_->rawValue(index.row(), field));
+            if (number && !isDateType(query_->columns()[static_cast<size_t>(field)].type))
+                return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
             return {};
-        const bool number = isNumber(query_->rawValue(index.row(), field));
-        if (number && !isDateType(query_->columns()[static_cast<size_t>(field)].type))
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-        return {};
-    }
-    case Qt::BackgroundRole:
-        if (!columns_.isEmpty() && columns_.at(index.column()).background.isValid())
-            return columns_.at(index.column()).background;
-        return {};
-    case Qt::ForegroundRole:
-        return rowForeground ? rowForeground(index.row()) : QVariant();
-    default:
-        return {};
+        }
+        case Qt::BackgroundRole:
+            if (!columns_.isEmpty() && columns_.at(index.column()).background.isValid())
+                return columns_.at(index.column()).background;
+            return {};
+        case Qt::ForegroundRole:
+            return rowForeground ? rowForeground(index.row()) : QVariant();
+        default:
+            return {};
     }
 }
 
@@ -133,7 +136,8 @@ QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int ro
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (!columns_.isEmpty())
-        return section >= 0 && section < columns_.size() ? QVariant(columns_.at(section).caption) : QVariant();
+        return section >= 0 && section < columns_.size() ? QVariant(columns_.at(section).caption)
+                                                         : QVariant();
     if (!query_ || !query_->active() || section < 0 || section >= query_->fieldCount())
         return {};
     return query_->columns()[static_cast<size_t>(section)].name;

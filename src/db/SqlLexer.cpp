@@ -6,9 +6,15 @@
 namespace db::sql {
 namespace {
 
-bool isIdentStart(QChar c) { return c.isLetter() || c == u'_'; }
-bool isIdentPart(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isIdentStart(QChar c) {
+    return c.isLetter() || c == u'_';
+}
+bool isIdentPart(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
+}
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
 qsizetype scanQuoted(QStringView s, qsizetype i, QChar quote, bool* unterminated) {
     // i points at the opening quote; a doubled quote stands for one quote character.
@@ -58,7 +64,9 @@ std::vector<Token> tokenize(QStringView s, bool* unterminated) {
         *unterminated = false;
     qsizetype i = 0;
     const qsizetype n = s.size();
-    auto push = [&](TokenKind kind, qsizetype begin, qsizetype end) { tokens.push_back({kind, begin, end - begin}); };
+    auto push = [&](TokenKind kind, qsizetype begin, qsizetype end) {
+        tokens.push_back({kind, begin, end - begin});
+    };
     while (i < n) {
         const QChar c = s[i];
         const qsizetype start = i;
@@ -99,7 +107,8 @@ std::vector<Token> tokenize(QStringView s, bool* unterminated) {
                 ++i;
             push(TokenKind::Parameter, start, i);
         } else {
-            static const char16_t* const pairs[] = {u"||", u":=", u"<=", u">=", u"<>", u"!=", u"^=", u"=>", u".."};
+            static const char16_t* const pairs[] = {u"||", u":=", u"<=", u">=", u"<>",
+                                                    u"!=", u"^=", u"=>", u".."};
             i += 1;
             if (start + 1 < n) {
                 const QStringView two = s.mid(start, 2);
@@ -116,7 +125,9 @@ std::vector<Token> tokenize(QStringView s, bool* unterminated) {
     return tokens;
 }
 
-QString parameterName(QStringView tokenText) { return tokenText.mid(1).toString().toUpper(); }
+QString parameterName(QStringView tokenText) {
+    return tokenText.mid(1).toString().toUpper();
+}
 
 QStringList parameterNames(QStringView source) {
     QStringList names;

@@ -54,10 +54,11 @@ QByteArray hashPassword(const QString& password, HashStrength strength) {
     QByteArray secret = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     const bool minimal = strength == HashStrength::Minimal;
-    const int rc = crypto_pwhash_str_alg(
-        out, secret.constData(), static_cast<unsigned long long>(secret.size()),
-        minimal ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
-        minimal ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13);
+    const int rc =
+        crypto_pwhash_str_alg(out, secret.constData(), static_cast<unsigned long long>(secret.size()),
+                              minimal ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                              minimal ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                              crypto_pwhash_ALG_ARGON2ID13);
     sodium_memzero(secret.data(), static_cast<size_t>(secret.size()));
     if (rc != 0)
         throw OraError(604, QStringLiteral("out of memory while hashing a password"));
@@ -75,19 +76,23 @@ bool verifyPassword(const QByteArray& hash, const QString& password) {
 
 }  // namespace
 
-QString Catalog::pathFor(const QString& databasePath) { return databasePath + QStringLiteral("-catalog"); }
+QString Catalog::pathFor(const QString& databasePath) {
+    return databasePath + QStringLiteral("-catalog");
+}
 
 Catalog::Catalog(const QString& databasePath, bool create) {
     const QString path = pathFor(databasePath);
     if (!create && !QFileInfo::exists(path))
-        throw OraError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified (%1)")
-                                  .arg(databasePath));
+        throw OraError(
+            12154,
+            QStringLiteral("TNS:could not resolve the connect identifier specified (%1)").arg(databasePath));
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_close(db_);
         db_ = nullptr;
-        throw OraError(12154, QStringLiteral("TNS:could not open the database catalog %1: %2").arg(path, message));
+        throw OraError(12154,
+                       QStringLiteral("TNS:could not open the database catalog %1: %2").arg(path, message));
     }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     if (create)  // password hashes: readable by the database's owner only
@@ -95,8 +100,9 @@ Catalog::Catalog(const QString& databasePath, bool create) {
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
     if (create) {
-        exec("CREATE TABLE IF NOT EXISTS SEQUENCES (NAME TEXT PRIMARY KEY, LAST_VALUE INTEGER NOT NULL, "
-             "INCREMENT_BY INTEGER NOT NULL)");
+        exec(
+            "CREATE TABLE IF NOT EXISTS SEQUENCES (NAME TEXT PRIMARY KEY, LAST_VALUE INTEGER NOT NULL, "
+            "INCREMENT_BY INTEGER NOT NULL)");
         exec("CREATE TABLE IF NOT EXISTS USERS (NAME TEXT PRIMARY KEY, PASSWORD_HASH TEXT NOT NULL)");
         exec("CREATE TABLE IF NOT EXISTS ROLES (NAME TEXT PRIMARY KEY, PASSWORD_HASH TEXT NOT NULL)");
     }
@@ -144,7 +150,8 @@ bool Catalog::sequenceExists(const QString& name) {
 qint64 Catalog::nextValue(const QString& name) {
     // One autocommitted statement: atomic against every other session and process.
     StatementPtr s = prepare(
-        db_, "UPDATE SEQUENCES SET LAST_VALUE = LAST_VALUE + INCREMENT_BY WHERE NAME = ? RETURNING LAST_VALUE");
+        db_,
+        "UPDATE SEQUENCES SET LAST_VALUE = LAST_VALUE + INCREMENT_BY WHERE NAME = ? RETURNING LAST_VALUE");
     bindText(s.get(), 1, name.toUpper());
     const int rc = sqlite3_step(s.get());
     if (rc == SQLITE_DONE)

@@ -24,7 +24,9 @@ CREATE TABLE ERPDB_COMMENT (KIND VARCHAR2(10) NOT NULL, OBJECT_NAME VARCHAR2(200
                             TEXT VARCHAR2(4000), PRIMARY KEY (KIND, OBJECT_NAME));
 )sql";
 
-[[noreturn]] void fail(const QString& message) { throw db::DatabaseError(message); }
+[[noreturn]] void fail(const QString& message) {
+    throw db::DatabaseError(message);
+}
 
 void createDataFile(const QString& path) {
     // The plant's data is for the database's owner only, whatever the umask. The file exists with
@@ -34,8 +36,8 @@ void createDataFile(const QString& path) {
         fail(QStringLiteral("Cannot create the database %1: %2").arg(path, file.errorString()));
     file.close();
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
         fail(QStringLiteral("Cannot create the database %1: %2").arg(path, message));
@@ -120,13 +122,14 @@ void copyDatabase(const QString& from, const QString& to) {
 }
 
 void removeDatabase(const QString& path) {
-    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
-                                  QStringLiteral("-catalog"), QStringLiteral("-catalog-wal"),
-                                  QStringLiteral("-catalog-shm")})
+    for (const QString& suffix :
+         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-catalog"),
+          QStringLiteral("-catalog-wal"), QStringLiteral("-catalog-shm")})
         QFile::remove(path + suffix);
 }
 
-void setUserPassword(const QString& path, const QString& user, const QString& password, HashStrength strength) {
+void setUserPassword(const QString& path, const QString& user, const QString& password,
+                     HashStrength strength) {
     try {
         Catalog(path).setUserPassword(user, password, strength);
     } catch (const OraError& e) {
@@ -134,7 +137,8 @@ void setUserPassword(const QString& path, const QString& user, const QString& pa
     }
 }
 
-void setRolePassword(const QString& path, const QString& role, const QString& password, HashStrength strength) {
+void setRolePassword(const QString& path, const QString& role, const QString& password,
+                     HashStrength strength) {
     try {
         Catalog(path).setRolePassword(role, password, strength);
     } catch (const OraError& e) {

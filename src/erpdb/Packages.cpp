@@ -44,7 +44,8 @@ double argNumber(const std::vector<QVariant>& args, size_t index, const char* na
         return 0;
     const QVariant& v = args[index];
     bool ok = false;
-    const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+    const double d =
+        v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
     if (!ok)
         throw OraError(6502, QStringLiteral("PL/SQL: numeric or value error: argument %1 is not a number")
                                  .arg(QLatin1String(name)));

@@ -61,7 +61,8 @@ void guardedCall(sqlite3_context* ctx, F&& f) {
     } catch (const db::DatabaseError& e) {
         resultError(ctx, e.message());
     } catch (const std::exception& e) {
-        resultError(ctx, OraError::format(600, QStringLiteral("internal error: %1").arg(QString::fromUtf8(e.what()))));
+        resultError(ctx, OraError::format(
+                             600, QStringLiteral("internal error: %1").arg(QString::fromUtf8(e.what()))));
     }
 }
 
@@ -102,8 +103,9 @@ void packageFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     guardedCall(ctx, [&] {
         const Function& f = *binding->function;
         if (argc < f.minArgs || argc > f.maxArgs)
-            throw OraError(6553, QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'")
-                                     .arg(f.name));
+            throw OraError(
+                6553,
+                QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'").arg(f.name));
         std::vector<QVariant> args;
         args.reserve(static_cast<size_t>(argc));
         for (int i = 0; i < argc; ++i)
@@ -127,8 +129,9 @@ std::unique_ptr<Session> Session::open(const QString& path, const QString& user,
         refuseUnbuiltBackEnd(path);
     if (!QFileInfo::exists(path))
         throw db::DatabaseError(
-            OraError::format(12154, QStringLiteral("TNS:could not resolve the connect identifier specified (%1)")
-                                        .arg(path)),
+            OraError::format(
+                12154,
+                QStringLiteral("TNS:could not resolve the connect identifier specified (%1)").arg(path)),
             12154);
     bool granted = false;
     try {
@@ -138,8 +141,8 @@ std::unique_ptr<Session> Session::open(const QString& path, const QString& user,
         raiseOra(e);
     }
     if (!granted)
-        throw db::DatabaseError(OraError::format(1017, QStringLiteral("invalid username/password; logon denied")),
-                                1017);
+        throw db::DatabaseError(
+            OraError::format(1017, QStringLiteral("invalid username/password; logon denied")), 1017);
     std::unique_ptr<Session> session(new Session(path, user.trimmed().toUpper()));
     session->connect();
     return session;
@@ -150,8 +153,9 @@ std::unique_ptr<Session> Session::openTrusted(const QString& path, const QString
         refuseUnbuiltBackEnd(path);
     if (!QFileInfo::exists(path) || !QFileInfo::exists(Catalog::pathFor(path)))
         throw db::DatabaseError(
-            OraError::format(12154, QStringLiteral("TNS:could not resolve the connect identifier specified (%1)")
-                                        .arg(path)),
+            OraError::format(
+                12154,
+                QStringLiteral("TNS:could not resolve the connect identifier specified (%1)").arg(path)),
             12154);
     std::unique_ptr<Session> session(new Session(path, user.trimmed().toUpper()));
     session->connect();
@@ -169,18 +173,22 @@ void Session::connect() {
     }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db_, 1);
-    execRaw(QStringLiteral("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA case_sensitive_like=ON;"
-                           "PRAGMA temp_store=MEMORY; PRAGMA cache_size=-32000;"));
+    execRaw(
+        QStringLiteral("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA case_sensitive_like=ON;"
+                       "PRAGMA temp_store=MEMORY; PRAGMA cache_size=-32000;"));
     registerFunctions();
     execRaw(QString::fromUtf8(kSessionTables));
 }
 
 void Session::registerFunctions() {
     registerOracleFunctions(db_, &nls_);
-    sqlite3_create_function_v2(db_, "SYSDATE", 0, SQLITE_UTF8, nullptr, sysdateFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db_, "SYSDATE", 0, SQLITE_UTF8, nullptr, sysdateFunction, nullptr, nullptr,
+                               nullptr);
     sqlite3_create_function_v2(db_, "USER", 0, SQLITE_UTF8, this, userFunction, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db_, "NEXTVAL", 1, SQLITE_UTF8, this, nextvalFunction, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db_, "CURRVAL", 1, SQLITE_UTF8, this, currvalFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db_, "NEXTVAL", 1, SQLITE_UTF8, this, nextvalFunction, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(db_, "CURRVAL", 1, SQLITE_UTF8, this, currvalFunction, nullptr, nullptr,
+                               nullptr);
     const PackageRegistry& registry = PackageRegistry::instance();
     for (auto it = registry.functions().cbegin(); it != registry.functions().cend(); ++it) {
         const QByteArray name = QString(it.key()).replace(u'.', QStringLiteral("__")).toUtf8();
@@ -192,8 +200,12 @@ void Session::registerFunctions() {
 
 front::Context Session::frontEndContext() {
     front::Context ctx;
-    ctx.isFunction = [](const QString& name) { return PackageRegistry::instance().function(name) != nullptr; };
-    ctx.isProcedure = [](const QString& name) { return PackageRegistry::instance().procedure(name) != nullptr; };
+    ctx.isFunction = [](const QString& name) {
+        return PackageRegistry::instance().function(name) != nullptr;
+    };
+    ctx.isProcedure = [](const QString& name) {
+        return PackageRegistry::instance().procedure(name) != nullptr;
+    };
     ctx.dateColumnNames = &dateColumnNames();
     return ctx;
 }
@@ -203,12 +215,15 @@ const QSet<QString>& Session::dateColumnNames() {
         QSet<QString> names;
         sqlite3_stmt* st = nullptr;
         const char* sql =
-            "SELECT p.name, p.type FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type = 'table'";
+            "SELECT p.name, p.type FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type = "
+            "'table'";
         if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) == SQLITE_OK) {
             while (sqlite3_step(st) == SQLITE_ROW) {
-                const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+                const QString type =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
                 if (type.startsWith(QLatin1String("DATE"), Qt::CaseInsensitive))
-                    names.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toUpper());
+                    names.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
+                                     .toUpper());
             }
         }
         sqlite3_finalize(st);
@@ -221,16 +236,16 @@ std::unique_ptr<db::Statement> Session::prepare(const QString& sql) {
     try {
         const front::OracleStatement statement = front::parse(sql, frontEndContext());
         switch (statement.kind) {
-        case StatementKind::Block:
-            return std::make_unique<BlockStatement>(*this, sql);
-        case StatementKind::Select:
-        case StatementKind::Insert:
-        case StatementKind::Update:
-        case StatementKind::Delete:
-        case StatementKind::Ddl:
-            return std::make_unique<SqliteStatement>(*this, statement);
-        default:
-            return std::make_unique<SessionStatement>(*this, statement);
+            case StatementKind::Block:
+                return std::make_unique<BlockStatement>(*this, sql);
+            case StatementKind::Select:
+            case StatementKind::Insert:
+            case StatementKind::Update:
+            case StatementKind::Delete:
+            case StatementKind::Ddl:
+                return std::make_unique<SqliteStatement>(*this, statement);
+            default:
+                return std::make_unique<SessionStatement>(*this, statement);
         }
     } catch (const OraError& e) {
         raiseOra(e, front::quotableText(sql));
@@ -253,7 +268,9 @@ void Session::rollback() {
         execRaw(QStringLiteral("ROLLBACK"));
 }
 
-bool Session::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+bool Session::inTransaction() const {
+    return db_ && sqlite3_get_autocommit(db_) == 0;
+}
 
 std::unique_ptr<db::Connection> Session::openSibling(const QStringList& params) {
     const QString user = db::parameterValue(params, QStringLiteral("USER NAME"));
@@ -273,16 +290,17 @@ std::unique_ptr<db::Connection> Session::openSibling(const QStringList& params) 
 void Session::setRole(const QString& role, const QString& password) {
     const QString name = role.toUpper();
     switch (catalog().checkRole(name, password)) {
-    case Catalog::RoleCheck::Granted:
-        roles_.insert(name);
-        return;
-    case Catalog::RoleCheck::UnknownRole:
-        throw db::DatabaseError(OraError::format(1919, QStringLiteral("role '%1' does not exist").arg(name)), 1919,
-                                QStringLiteral("SET ROLE ..."));
-    case Catalog::RoleCheck::WrongPassword:
-        throw db::DatabaseError(
-            OraError::format(1979, QStringLiteral("missing or invalid password for role '%1'").arg(name)), 1979,
-            QStringLiteral("SET ROLE ..."));
+        case Catalog::RoleCheck::Granted:
+            roles_.insert(name);
+            return;
+        case Catalog::RoleCheck::UnknownRole:
+            throw db::DatabaseError(
+                OraError::format(1919, QStringLiteral("role '%1' does not exist").arg(name)), 1919,
+                QStringLiteral("SET ROLE ..."));
+        case Catalog::RoleCheck::WrongPassword:
+            throw db::DatabaseError(
+                OraError::format(1979, QStringLiteral("missing or invalid password for role '%1'").arg(name)),
+                1979, QStringLiteral("SET ROLE ..."));
     }
 }
 
@@ -307,7 +325,8 @@ qint64 Session::nextValue(const QString& sequence) {
 qint64 Session::currentValue(const QString& sequence) const {
     auto it = currentValues_.constFind(sequence.toUpper());
     if (it == currentValues_.constEnd())
-        throw OraError(8002, QStringLiteral("sequence %1.CURRVAL is not yet defined in this session").arg(sequence));
+        throw OraError(
+            8002, QStringLiteral("sequence %1.CURRVAL is not yet defined in this session").arg(sequence));
     return it.value();
 }
 
@@ -337,8 +356,9 @@ private:
 std::vector<db::BoundValue> bindByName(const db::Statement& st, const Session::Params& params) {
     std::vector<db::BoundValue> values;
     for (const QString& name : st.parameterNames()) {
-        auto it = std::find_if(params.begin(), params.end(),
-                               [&](const auto& p) { return p.first.compare(name, Qt::CaseInsensitive) == 0; });
+        auto it = std::find_if(params.begin(), params.end(), [&](const auto& p) {
+            return p.first.compare(name, Qt::CaseInsensitive) == 0;
+        });
         if (it == params.end())
             throw db::DatabaseError(QStringLiteral("No value for parameter '%1'").arg(name));
         values.push_back({it->second, db::ftUnknown, false});

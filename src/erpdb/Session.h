@@ -32,7 +32,8 @@ public:
     static std::unique_ptr<Session> open(const QString& path, const QString& user, const QString& password);
     // Opens a session without a password, as the local administrator of the database file (who
     // can read the file anyway): the command-line tool, the generators and the tests.
-    static std::unique_ptr<Session> openTrusted(const QString& path, const QString& user = QStringLiteral("NORDA"));
+    static std::unique_ptr<Session> openTrusted(const QString& path,
+                                                const QString& user = QStringLiteral("NORDA"));
     ~Session() override;
 
     // db::Connection
@@ -103,6 +104,5 @@ private:
     std::unique_ptr<Catalog> catalog_;
     std::optional<QSet<QString>> dateColumns_;
 };
-
 
 }  // namespace erpdb

@@ -15,7 +15,8 @@ void alterSession(Session& session, const QStringList& args) {
         const QString& value = args[i + 1];
         if (name == u"NLS_NUMERIC_CHARACTERS") {
             if (value.size() != 2 || value[0] == value[1])
-                throw OraError(12705, QStringLiteral("Cannot access NLS data files or invalid environment specified"));
+                throw OraError(
+                    12705, QStringLiteral("Cannot access NLS data files or invalid environment specified"));
             session.nls().decimalChar = value[0];
             session.nls().groupChar = value[1];
         } else if (name == u"NLS_DATE_FORMAT") {
@@ -23,7 +24,8 @@ void alterSession(Session& session, const QStringList& args) {
         } else if (name == u"NLS_DATE_LANGUAGE") {
             const QString language = value.toUpper();
             if (language != u"AMERICAN" && language != u"BRAZILIAN PORTUGUESE")
-                throw OraError(12705, QStringLiteral("Cannot access NLS data files or invalid environment specified"));
+                throw OraError(
+                    12705, QStringLiteral("Cannot access NLS data files or invalid environment specified"));
             session.nls().dateLanguage = language;
         } else {
             throw OraError(922, QStringLiteral("missing or invalid option (%1)").arg(name));
@@ -42,32 +44,34 @@ qint64 SessionStatement::execute(std::vector<db::BoundValue>&, db::ResultSet* ro
     const QStringList& a = args_;
     try {
         switch (kind_) {
-        case StatementKind::SetRole:
-            session_.setRole(a[0], a[1]);
-            break;
-        case StatementKind::CreateSequence:
-            session_.catalog().createSequence(a[0], a[1].toLongLong(), a[2].toLongLong());
-            break;
-        case StatementKind::DropSequence:
-            session_.catalog().dropSequence(a[0]);
-            break;
-        case StatementKind::CommentOn:
-            session_.execute(QStringLiteral("INSERT OR REPLACE INTO ERPDB_COMMENT (KIND, OBJECT_NAME, TEXT) "
-                                            "VALUES (:kind, :name, :text)"),
-                             {{QStringLiteral("kind"), a[0]}, {QStringLiteral("name"), a[1]},
-                              {QStringLiteral("text"), a[2]}});
-            break;
-        case StatementKind::AlterSession:
-            alterSession(session_, a);
-            break;
-        case StatementKind::Commit:
-            session_.commit();
-            break;
-        case StatementKind::Rollback:
-            session_.rollback();
-            break;
-        default:
-            throw OraError(900, QStringLiteral("invalid SQL statement"));
+            case StatementKind::SetRole:
+                session_.setRole(a[0], a[1]);
+                break;
+            case StatementKind::CreateSequence:
+                session_.catalog().createSequence(a[0], a[1].toLongLong(), a[2].toLongLong());
+                break;
+            case StatementKind::DropSequence:
+                session_.catalog().dropSequence(a[0]);
+                break;
+            case StatementKind::CommentOn:
+                session_.execute(
+                    QStringLiteral("INSERT OR REPLACE INTO ERPDB_COMMENT (KIND, OBJECT_NAME, TEXT) "
+                                   "VALUES (:kind, :name, :text)"),
+                    {{QStringLiteral("kind"), a[0]},
+                     {QStringLiteral("name"), a[1]},
+                     {QStringLiteral("text"), a[2]}});
+                break;
+            case StatementKind::AlterSession:
+                alterSession(session_, a);
+                break;
+            case StatementKind::Commit:
+                session_.commit();
+                break;
+            case StatementKind::Rollback:
+                session_.rollback();
+                break;
+            default:
+                throw OraError(900, QStringLiteral("invalid SQL statement"));
         }
     } catch (const OraError& e) {
         throw db::DatabaseError(e.message(), e.code());

@@ -49,6 +49,8 @@ QDateTime fromDayNumber(double days) {
     return result;
 }
 
-double nowDayNumber() { return toDayNumber(QDateTime::currentDateTime()); }
+double nowDayNumber() {
+    return toDayNumber(QDateTime::currentDateTime());
+}
 
 }  // namespace platform

@@ -53,8 +53,9 @@ QString System::privateFolder(const QString& name) {
     if (base.isEmpty())
         base = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (base.isEmpty())
-        throw IoError(QStringLiteral("Não foi possível determinar a pasta de trabalho do usuário "
-                                     "(HOME não definido)."));
+        throw IoError(
+            QStringLiteral("Não foi possível determinar a pasta de trabalho do usuário "
+                           "(HOME não definido)."));
     if (!QDir().mkpath(base))
         throw IoError(QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(base));
     const QString folder = QDir(base).filePath(name);
@@ -81,7 +82,9 @@ std::function<void()>& beepHandler() {
 }
 }  // namespace
 
-void System::setBeepHandler(std::function<void()> handler) { beepHandler() = std::move(handler); }
+void System::setBeepHandler(std::function<void()> handler) {
+    beepHandler() = std::move(handler);
+}
 
 void System::beep() {
     if (const auto& handler = beepHandler())

@@ -30,6 +30,8 @@ bool GridTexts::load(const QString& file) {
     return true;
 }
 
-void GridTexts::clear() { translations().clear(); }
+void GridTexts::clear() {
+    translations().clear();
+}
 
 }  // namespace session

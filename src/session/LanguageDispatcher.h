@@ -17,7 +17,8 @@ public:
     QString activeLanguageName() const { return languages_[active_ - 1]; }
 
 private:
-    QStringList languages_{QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")};
+    QStringList languages_{QStringLiteral("Portuguese"), QStringLiteral("Spanish"),
+                           QStringLiteral("English")};
     int active_ = 1;
 };
 

@@ -31,9 +31,10 @@ ModuleSettings ModuleSettings::loadSounds(const QString& file) {
 
 ModuleSettings ModuleSettings::load(const QString& file) {
     if (!QFileInfo::exists(file))
-        throw SettingsError(QStringLiteral("Configuração do módulo não encontrada: %1. Informe nela o banco de "
-                                           "dados (seção [Database]) ou abra o módulo pelo ERP.")
-                                .arg(file));
+        throw SettingsError(
+            QStringLiteral("Configuração do módulo não encontrada: %1. Informe nela o banco de "
+                           "dados (seção [Database]) ou abra o módulo pelo ERP.")
+                .arg(file));
     ModuleSettings s = loadSounds(file);
     const platform::IniFile ini(file);
     const QString section = QStringLiteral("Database");
@@ -43,10 +44,12 @@ ModuleSettings ModuleSettings::load(const QString& file) {
     s.rolePassword = ini.readString(section, QStringLiteral("RolePassword"), QString());
     if (!s.password.isEmpty() || !s.rolePassword.isEmpty()) {
         struct stat info {};
-        if (::stat(QFile::encodeName(file).constData(), &info) != 0 || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-            throw SettingsError(QStringLiteral("O arquivo de configuração %1 contém senhas e pode ser lido por outros "
-                                               "usuários. Restrinja-o ao seu dono (chmod 600).")
-                                    .arg(file));
+        if (::stat(QFile::encodeName(file).constData(), &info) != 0 ||
+            (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+            throw SettingsError(
+                QStringLiteral("O arquivo de configuração %1 contém senhas e pode ser lido por outros "
+                               "usuários. Restrinja-o ao seu dono (chmod 600).")
+                    .arg(file));
     }
     if (s.server.isEmpty())
         throw SettingsError(QStringLiteral("O arquivo de configuração %1 não informa o banco de dados "

@@ -20,7 +20,8 @@ namespace session {
 
 class SettingsError : public std::runtime_error {
 public:
-    explicit SettingsError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit SettingsError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
     const QString& message() const { return message_; }
 
 private:

@@ -23,9 +23,11 @@ db::Database& dataBase() {
 }
 
 void requireIdentifier(const QString& name, const char* what) {
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*(\\.[A-Za-z_][A-Za-z0-9_$#]*)*$"));
+    static const QRegularExpression identifier(
+        QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*(\\.[A-Za-z_][A-Za-z0-9_$#]*)*$"));
     if (!identifier.match(name.trimmed()).hasMatch())
-        throw db::DatabaseError(QStringLiteral("BuscaValorCampo: %1 inválido: %2").arg(QLatin1String(what), name));
+        throw db::DatabaseError(
+            QStringLiteral("BuscaValorCampo: %1 inválido: %2").arg(QLatin1String(what), name));
 }
 
 }  // namespace
@@ -118,8 +120,8 @@ QVariant BuscaValorCampo(db::Database& database, const QString& tabela, const QS
     requireIdentifier(campo, "campo");
     requireIdentifier(campoChave, "campo chave");
     db::Query q(database);
-    q.addSql(QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM ") + tabela + QStringLiteral(" WHERE ") +
-             campoChave + QStringLiteral(" = :1"));
+    q.addSql(QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM ") + tabela +
+             QStringLiteral(" WHERE ") + campoChave + QStringLiteral(" = :1"));
     if (!condicao.isEmpty())
         q.addSql(QStringLiteral("AND (") + condicao.toString() + u')');
     db::Param& key = q.paramByName(QStringLiteral("1"));
@@ -171,26 +173,26 @@ void InsereClausulaIn(int chave, const QVariant& valor) {
 void InsereClausulaIn(db::Database& database, int chave, const QVariant& valor) {
     QString column;
     switch (valor.typeId()) {
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Float:
-    case QMetaType::Double:
-    case QMetaType::UChar:
-    case QMetaType::SChar:
-        column = QStringLiteral("NUMERO ) ");
-        break;
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        column = QStringLiteral("DATA )");
-        break;
-    case QMetaType::QString:
-    case QMetaType::QByteArray:
-        column = QStringLiteral("CARACTER ) ");
-        break;
-    default:
-        throw db::DatabaseError(QStringLiteral("Tipo de dado inválido!"));
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Float:
+        case QMetaType::Double:
+        case QMetaType::UChar:
+        case QMetaType::SChar:
+            column = QStringLiteral("NUMERO ) ");
+            break;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            column = QStringLiteral("DATA )");
+            break;
+        case QMetaType::QString:
+        case QMetaType::QByteArray:
+            column = QStringLiteral("CARACTER ) ");
+            break;
+        default:
+            throw db::DatabaseError(QStringLiteral("Tipo de dado inválido!"));
     }
     db::Query q(database);
     q.setSql(QStringLiteral("INSERT INTO NORDA.CLAUSULA_IN ( CHAVE , ") + column +
@@ -219,9 +221,10 @@ double LayoutExportacaoAtivo(db::Database& database, double idLayoutExp) {
 
 namespace {
 void registraUtilizacaoLayout(db::Query& q, double idLayoutExp) {
-    q.setSql(QStringList{QStringLiteral(" begin "),
-                         QStringLiteral("   norda_ven.pkg_layout_exp.setar_data_utilizacao(:id_layout_exp); "),
-                         QStringLiteral(" end; ")});
+    q.setSql(
+        QStringList{QStringLiteral(" begin "),
+                    QStringLiteral("   norda_ven.pkg_layout_exp.setar_data_utilizacao(:id_layout_exp); "),
+                    QStringLiteral(" end; ")});
     q.paramByName(QStringLiteral("ID_LAYOUT_EXP")).setAsFloat(idLayoutExp);
     q.execSQL();
 }
@@ -247,8 +250,8 @@ QStringList LeParametrosSessao(db::Database& database) {
     q.open();
     QStringList lines;
     for (q.first(); !q.eof(); q.next())
-        lines.push_back(q.fieldByName(QStringLiteral("NAME")).asString().remove(QStringLiteral("*BDE*")) + u'=' +
-                        q.fieldByName(QStringLiteral("C_VALUE")).asString());
+        lines.push_back(q.fieldByName(QStringLiteral("NAME")).asString().remove(QStringLiteral("*BDE*")) +
+                        u'=' + q.fieldByName(QStringLiteral("C_VALUE")).asString());
     q.close();
     db::Query del(database);
     del.setSql(QStringLiteral("DELETE FROM NORDA.NORDA_SESSION WHERE NAME LIKE '*BDE*%'"));

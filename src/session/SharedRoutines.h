@@ -18,7 +18,7 @@
 namespace db {
 class Database;
 class Query;
-}
+}  // namespace db
 
 namespace session {
 

@@ -363,6 +363,8 @@ TF_PesquisaGlobal5* F_PesquisaGlobal5() {
     return g_pesquisa.data();
 }
 
-void setF_PesquisaGlobal5(TF_PesquisaGlobal5* dialog) { g_pesquisa = dialog; }
+void setF_PesquisaGlobal5(TF_PesquisaGlobal5* dialog) {
+    g_pesquisa = dialog;
+}
 
 }  // namespace ui

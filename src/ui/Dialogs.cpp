@@ -27,7 +27,9 @@ TestState& state() {
     return s;
 }
 
-QWidget* ownerOf(QWidget* parent) { return parent ? parent : QApplication::activeWindow(); }
+QWidget* ownerOf(QWidget* parent) {
+    return parent ? parent : QApplication::activeWindow();
+}
 
 void record(const char* kind, const QString& caption, const QString& text) {
     state().shown.push_back({QString::fromLatin1(kind), caption, text});
@@ -147,11 +149,17 @@ void Dialogs::setTestMode(bool on) {
     state().on = on;
 }
 
-bool Dialogs::testMode() { return state().on; }
+bool Dialogs::testMode() {
+    return state().on;
+}
 
-void Dialogs::setNextAnswer(Answer answer) { state().answers.push_back(answer); }
+void Dialogs::setNextAnswer(Answer answer) {
+    state().answers.push_back(answer);
+}
 
-void Dialogs::setNextInput(std::optional<QString> value) { state().inputs.push_back(std::move(value)); }
+void Dialogs::setNextInput(std::optional<QString> value) {
+    state().inputs.push_back(std::move(value));
+}
 
 QList<Dialogs::Shown> Dialogs::takeShown() {
     QList<Shown> shown;

@@ -22,13 +22,13 @@ public:
     static void warning(const QString& text, const QString& caption = {}, QWidget* parent = nullptr);
     static void error(const QString& text, const QString& caption = {}, QWidget* parent = nullptr);
     // A question with "Sim" and "Não": Answer::Yes or Answer::No.
-    static Answer question(const QString& text, const QString& caption = {}, Answer defaultAnswer = Answer::Yes,
-                           QWidget* parent = nullptr);
+    static Answer question(const QString& text, const QString& caption = {},
+                           Answer defaultAnswer = Answer::Yes, QWidget* parent = nullptr);
     // A confirmation with "OK" and "Cancelar": Answer::Ok or Answer::Cancel.
     static Answer confirm(const QString& text, const QString& caption = {}, QWidget* parent = nullptr);
     // The input box: the text when confirmed, nothing when cancelled.
-    static std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value = {},
-                                        QWidget* parent = nullptr);
+    static std::optional<QString> input(const QString& caption, const QString& prompt,
+                                        const QString& value = {}, QWidget* parent = nullptr);
 
     static void setClipboardText(const QString& text);
     static QString clipboardText();

@@ -49,7 +49,7 @@ int runInTestMode(QDialog& dialog) {
         if (entry && std::holds_alternative<int>(*entry))
             dialog.done(std::get<int>(*entry));
         else if (entry)
-            std::get<std::function<void(QDialog&)>>(*entry)(dialog);
+            std::get<std::function<void(QDialog&)>> (*entry)(dialog);
     } catch (...) {
         // A failing test action leaves no window up and no other window active.
         if (guard && guard->isVisible())

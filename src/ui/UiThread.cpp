@@ -84,7 +84,8 @@ void runOnUiThread(const std::function<void()>& task) {
     p.calls.push_back(&call);
     // Posted while the lock is held: Qt builds the wake-up on this thread, and the user-interface
     // thread takes the lock before it lets go of it, so even that hand-over is ordered by the lock.
-    if (!QMetaObject::invokeMethod(app, [] { runPending(); }, Qt::QueuedConnection)) {
+    if (!QMetaObject::invokeMethod(
+            app, [] { runPending(); }, Qt::QueuedConnection)) {
         p.calls.erase(std::find(p.calls.begin(), p.calls.end(), &call));
         throw std::runtime_error("The user-interface thread cannot take calls (no application object).");
     }

@@ -9,8 +9,9 @@ class QueryModelTest : public ErpDbTest {};
 
 TEST_F(QueryModelTest, shows_fields_as_text_with_masks_dates_and_right_aligned_numbers) {
     db::Query q(database());
-    q.setSql(QStringLiteral("select 'Caixa' texto, 1234.5 peso, to_date('01/02/2026', 'DD/MM/YYYY') dia, "
-                            "cast(null as number) nada from dual"));
+    q.setSql(
+        QStringLiteral("select 'Caixa' texto, 1234.5 peso, to_date('01/02/2026', 'DD/MM/YYYY') dia, "
+                       "cast(null as number) nada from dual"));
     q.open();
     db::QueryModel model(&q);
     model.setDisplayFormat(QStringLiteral("peso"), QStringLiteral("##,###,##0.000"));

@@ -8,16 +8,18 @@
 #include "support/ErpDbFixture.h"
 #include "support/Errors.h"
 
-using testsupport::ErpDbTest;
 using testsupport::databaseErrorOf;
+using testsupport::ErpDbTest;
 
 class QueryTest : public ErpDbTest {
 protected:
     void SetUp() override {
         ErpDbTest::SetUp();
         for (int code = 2; code <= 4; ++code)
-            exec(QStringLiteral("insert into norda_fis.empresa (codigo_empresa, razao_social) values (:c, :n)"),
-                 {{QStringLiteral("c"), code}, {QStringLiteral("n"), QStringLiteral("Empresa %1").arg(code)}});
+            exec(
+                QStringLiteral(
+                    "insert into norda_fis.empresa (codigo_empresa, razao_social) values (:c, :n)"),
+                {{QStringLiteral("c"), code}, {QStringLiteral("n"), QStringLiteral("Empresa %1").arg(code)}});
     }
 };
 
@@ -44,16 +46,19 @@ TEST_F(QueryTest, parameters_come_from_the_text_once_per_name_and_keep_values_ac
 TEST_F(QueryTest, unknown_and_unset_parameters_and_unknown_fields_are_errors) {
     db::Query q(database());
     q.setSql(QStringLiteral("select razao_social from norda_fis.empresa where codigo_empresa = :c"));
-    EXPECT_EQ(databaseErrorOf([&] { q.paramByName(QStringLiteral("x")); }), QStringLiteral("Parameter 'x' not found"));
+    EXPECT_EQ(databaseErrorOf([&] { q.paramByName(QStringLiteral("x")); }),
+              QStringLiteral("Parameter 'x' not found"));
     EXPECT_EQ(databaseErrorOf([&] { q.open(); }), QStringLiteral("No value for parameter 'C'"));
     q.paramByName(QStringLiteral("c")).setAsInteger(1);
     q.open();
-    EXPECT_EQ(databaseErrorOf([&] { q.fieldByName(QStringLiteral("nada")); }), QStringLiteral("Field 'nada' not found"));
+    EXPECT_EQ(databaseErrorOf([&] { q.fieldByName(QStringLiteral("nada")); }),
+              QStringLiteral("Field 'nada' not found"));
 }
 
 TEST_F(QueryTest, the_cursor_walks_materialised_rows_and_locate_finds_a_row) {
     db::Query q(database());
-    q.setSql(QStringLiteral("select codigo_empresa, razao_social from norda_fis.empresa order by codigo_empresa"));
+    q.setSql(
+        QStringLiteral("select codigo_empresa, razao_social from norda_fis.empresa order by codigo_empresa"));
     int afterScroll = 0;
     q.afterScroll = [&](db::Query&) { ++afterScroll; };
     q.open();
@@ -81,15 +86,18 @@ TEST_F(QueryTest, fields_convert_with_the_process_number_format_and_dates) {
     platform::FormatSettings& fs = platform::FormatSettings::process();
     const QChar saved = fs.decimalSeparator;
     db::Query q(database());
-    q.setSql(QStringLiteral("select 1.5 peso, to_date('15/12/2026 08:05:09', 'DD/MM/YYYY HH24:MI:SS') quando, "
-                            "'2,25' texto, cast(null as number) nada from dual"));
+    q.setSql(
+        QStringLiteral("select 1.5 peso, to_date('15/12/2026 08:05:09', 'DD/MM/YYYY HH24:MI:SS') quando, "
+                       "'2,25' texto, cast(null as number) nada from dual"));
     q.open();
     fs.decimalSeparator = QLatin1Char(',');
     EXPECT_EQ(q.fieldByName(QStringLiteral("PESO")).asString(), QStringLiteral("1,5"));
     EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("TEXTO")).asFloat(), 2.25);
     EXPECT_EQ(q.fieldByName(QStringLiteral("QUANDO")).dataType(), db::ftDateTime);
-    EXPECT_EQ(q.fieldByName(QStringLiteral("QUANDO")).asDateTime(), QDateTime(QDate(2026, 12, 15), QTime(8, 5, 9)));
-    EXPECT_EQ(q.fieldByName(QStringLiteral("QUANDO")).value(), QVariant(QDateTime(QDate(2026, 12, 15), QTime(8, 5, 9))));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("QUANDO")).asDateTime(),
+              QDateTime(QDate(2026, 12, 15), QTime(8, 5, 9)));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("QUANDO")).value(),
+              QVariant(QDateTime(QDate(2026, 12, 15), QTime(8, 5, 9))));
     EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("NADA")).asFloat(), 0);
     fs.decimalSeparator = QLatin1Char('.');
     EXPECT_EQ(q.fieldByName(QStringLiteral("PESO")).asString(), QStringLiteral("1.5"));
@@ -99,7 +107,8 @@ TEST_F(QueryTest, fields_convert_with_the_process_number_format_and_dates) {
 TEST_F(QueryTest, parameters_of_every_type_bind_as_the_server_expects) {
     exec(QStringLiteral("insert into norda_ven.layout_exp (id_layout_exp, ativo) values (1, 1)"));
     db::Query q(database());
-    q.setSql(QStringLiteral("update norda_ven.layout_exp set data_utilizacao = :d where id_layout_exp = :id"));
+    q.setSql(
+        QStringLiteral("update norda_ven.layout_exp set data_utilizacao = :d where id_layout_exp = :id"));
     q.paramByName(QStringLiteral("d")).setAsDateTime(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
     q.paramByName(QStringLiteral("id")).setDataType(db::ftFloat);
     q.paramByName(QStringLiteral("id")).setValue(QStringLiteral("1"));
@@ -127,7 +136,8 @@ TEST_F(QueryTest, queries_find_their_database_by_name_without_regard_to_case) {
 }
 
 TEST_F(QueryTest, a_database_opens_its_own_connection_with_checked_credentials_and_runs_after_connect) {
-    erpdb::setUserPassword(path(), QStringLiteral("TESTE"), QStringLiteral("abc123"), erpdb::HashStrength::Minimal);
+    erpdb::setUserPassword(path(), QStringLiteral("TESTE"), QStringLiteral("abc123"),
+                           erpdb::HashStrength::Minimal);
     db::Database own(QStringLiteral("Own_Base"));
     own.setParams({QStringLiteral("SERVER NAME=") + path(), QStringLiteral("USER NAME=TESTE"),
                    QStringLiteral("PASSWORD=errada")});

@@ -71,7 +71,8 @@ TEST_F(TransactionTest, two_connections_writing_at_once_neither_fail_nor_lose_a_
                 if (explicitTransactions)
                     s->begin();
                 s->execute(QStringLiteral("select ativo from norda_ven.layout_exp where id_layout_exp = 1"));
-                s->execute(QStringLiteral("update norda_ven.layout_exp set ativo = ativo + 1 where id_layout_exp = 1"));
+                s->execute(QStringLiteral(
+                    "update norda_ven.layout_exp set ativo = ativo + 1 where id_layout_exp = 1"));
                 if (explicitTransactions)
                     s->commit();
             }

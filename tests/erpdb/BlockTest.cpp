@@ -15,7 +15,8 @@ using testsupport::ErpDbTest;
 namespace {
 
 QString insertCompany(int code) {
-    return QStringLiteral("insert into norda_fis.empresa (codigo_empresa, razao_social) values (%1, 'E%1');").arg(code);
+    return QStringLiteral("insert into norda_fis.empresa (codigo_empresa, razao_social) values (%1, 'E%1');")
+        .arg(code);
 }
 const QString kFailingCall = QStringLiteral("norda.pkg_norda.set_empresa(99);");  // no company 99
 
@@ -37,28 +38,34 @@ protected:
 };
 
 TEST_F(BlockTest, runs_calls_dml_and_package_assignments_in_order) {
-    const QString error = run(QStringLiteral(" begin\n") + insertCompany(2) +
-                              QStringLiteral("\n norda.pkg_norda.set_empresa(2);\n"
-                                             " norda_pcp.pkg_lote_entrada.v_cancelando_impressao := 1;\n"
-                                             " norda_pcp.pkg_lote_entrada.v_motivo := 'Sem ' || 'papel';\n end; "));
+    const QString error =
+        run(QStringLiteral(" begin\n") + insertCompany(2) +
+            QStringLiteral("\n norda.pkg_norda.set_empresa(2);\n"
+                           " norda_pcp.pkg_lote_entrada.v_cancelando_impressao := 1;\n"
+                           " norda_pcp.pkg_lote_entrada.v_motivo := 'Sem ' || 'papel';\n end; "));
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_EQ(companies(), 2);
     EXPECT_EQ(value(QStringLiteral("select norda.pkg_norda.get_empresa from dual")).toInt(), 2);
-    EXPECT_EQ(session().packageVariable(QStringLiteral("NORDA_PCP.PKG_LOTE_ENTRADA.V_CANCELANDO_IMPRESSAO")).toInt(), 1);
+    EXPECT_EQ(session()
+                  .packageVariable(QStringLiteral("NORDA_PCP.PKG_LOTE_ENTRADA.V_CANCELANDO_IMPRESSAO"))
+                  .toInt(),
+              1);
     EXPECT_EQ(session().packageVariable(QStringLiteral("norda_pcp.pkg_lote_entrada.v_motivo")).toString(),
               QStringLiteral("Sem papel"));
 }
 
 TEST_F(BlockTest, a_failed_block_undoes_its_work_and_leaves_the_callers_transaction_open) {
     // Outside a transaction: the block is one unit.
-    EXPECT_FALSE(run(QStringLiteral("BEGIN ") + insertCompany(2) + kFailingCall + QStringLiteral(" END;")).isEmpty());
+    EXPECT_FALSE(
+        run(QStringLiteral("BEGIN ") + insertCompany(2) + kFailingCall + QStringLiteral(" END;")).isEmpty());
     EXPECT_EQ(companies(), 1);
     EXPECT_FALSE(session().inTransaction());
 
     // Inside the caller's transaction: its earlier work stays, the transaction stays open.
     session().begin();
     exec(insertCompany(3).chopped(1));
-    EXPECT_FALSE(run(QStringLiteral("BEGIN ") + insertCompany(4) + kFailingCall + QStringLiteral(" END;")).isEmpty());
+    EXPECT_FALSE(
+        run(QStringLiteral("BEGIN ") + insertCompany(4) + kFailingCall + QStringLiteral(" END;")).isEmpty());
     EXPECT_TRUE(session().inTransaction());
     EXPECT_EQ(companies(), 2);
     session().rollback();
@@ -66,10 +73,12 @@ TEST_F(BlockTest, a_failed_block_undoes_its_work_and_leaves_the_callers_transact
 }
 
 TEST_F(BlockTest, commit_inside_the_block_keeps_what_came_before_it) {
-    const QString error = run(QStringLiteral("begin /*PRG# 6312*/ ") + insertCompany(2) +
-                              QStringLiteral(" commit; ") + insertCompany(3) + kFailingCall + QStringLiteral(" end;"));
+    const QString error =
+        run(QStringLiteral("begin /*PRG# 6312*/ ") + insertCompany(2) + QStringLiteral(" commit; ") +
+            insertCompany(3) + kFailingCall + QStringLiteral(" end;"));
     EXPECT_TRUE(error.startsWith(QLatin1String("ORA-20000"))) << error.toStdString();
-    EXPECT_EQ(value(QStringLiteral("select count(*) from norda_fis.empresa where codigo_empresa in (2, 3)")).toInt(),
+    EXPECT_EQ(value(QStringLiteral("select count(*) from norda_fis.empresa where codigo_empresa in (2, 3)"))
+                  .toInt(),
               1);
     EXPECT_FALSE(session().inTransaction());
 }
@@ -83,23 +92,26 @@ TEST_F(BlockTest, exception_handlers_run_their_statements_and_raise_again_when_t
     EXPECT_EQ(session().packageVariable(QStringLiteral("NORDA_PCP.PKG_X.V_ERRO")).toInt(), 1);
 
     // Re-raised: the original error reaches the caller and nothing stays.
-    const QString error = run(QStringLiteral("BEGIN ") + insertCompany(3) + kFailingCall +
-                              QStringLiteral(" EXCEPTION WHEN OTHERS THEN norda_pcp.pkg_x.v_erro := 0; RAISE; END;"));
+    const QString error =
+        run(QStringLiteral("BEGIN ") + insertCompany(3) + kFailingCall +
+            QStringLiteral(" EXCEPTION WHEN OTHERS THEN norda_pcp.pkg_x.v_erro := 0; RAISE; END;"));
     EXPECT_TRUE(error.contains(QLatin1String("Empresa 99"))) << error.toStdString();
     EXPECT_EQ(companies(), 2);
     EXPECT_EQ(session().packageVariable(QStringLiteral("NORDA_PCP.PKG_X.V_ERRO")).toInt(), 0);
 }
 
 TEST_F(BlockTest, raise_application_error_carries_its_number_and_text) {
-    EXPECT_EQ(run(QStringLiteral("begin raise_application_error(-20010, 'Pallet ' || :id || ' fechado'); end;")
-                      .replace(QLatin1String(":id"), QLatin1String("'7'"))),
-              QStringLiteral("ORA-20010: Pallet 7 fechado"));
+    EXPECT_EQ(
+        run(QStringLiteral("begin raise_application_error(-20010, 'Pallet ' || :id || ' fechado'); end;")
+                .replace(QLatin1String(":id"), QLatin1String("'7'"))),
+        QStringLiteral("ORA-20010: Pallet 7 fechado"));
 }
 
 TEST_F(BlockTest, select_into_and_assignments_write_output_parameters_back) {
     db::Query q(database());
-    q.setSql(QStringLiteral("begin select razao_social into :nome from norda_fis.empresa where codigo_empresa = :c;"
-                            " :dobro := :c * 2; end;"));
+    q.setSql(QStringLiteral(
+        "begin select razao_social into :nome from norda_fis.empresa where codigo_empresa = :c;"
+        " :dobro := :c * 2; end;"));
     q.paramByName(QStringLiteral("c")).setAsFloat(1);
     q.paramByName(QStringLiteral("nome")).setAsString(QString());
     q.paramByName(QStringLiteral("dobro")).setAsFloat(0);
@@ -133,16 +145,18 @@ TEST_F(BlockTest, what_it_cannot_run_is_refused_with_the_name_or_the_block) {
         SCOPED_TRACE(c.block);
         const QString error = run(QString::fromUtf8(c.block));
         EXPECT_TRUE(error.startsWith(QLatin1String("ORA-06550"))) << error.toStdString();
-        EXPECT_TRUE(error.contains(QString::fromUtf8(c.mentions), Qt::CaseInsensitive)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.mentions), Qt::CaseInsensitive))
+            << error.toStdString();
     }
 }
 
 TEST_F(BlockTest, registers_the_use_of_an_export_layout) {
     exec(QStringLiteral("insert into norda_ven.layout_exp (id_layout_exp, ativo) values (5, 1)"));
     db::Query q(database());
-    q.setSql(QStringList{QStringLiteral(" begin "),
-                         QStringLiteral("   norda_ven.pkg_layout_exp.setar_data_utilizacao(:id_layout_exp); "),
-                         QStringLiteral(" end; ")});
+    q.setSql(
+        QStringList{QStringLiteral(" begin "),
+                    QStringLiteral("   norda_ven.pkg_layout_exp.setar_data_utilizacao(:id_layout_exp); "),
+                    QStringLiteral(" end; ")});
     q.paramByName(QStringLiteral("ID_LAYOUT_EXP")).setAsFloat(5);
     q.execSQL();
     EXPECT_FALSE(value(QStringLiteral("select data_utilizacao from norda_ven.layout_exp")).isNull());

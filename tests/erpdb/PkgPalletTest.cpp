@@ -15,11 +15,12 @@ using testsupport::ErpDbTest;
 namespace {
 
 const QString kAdd = QStringLiteral(
-    "BEGIN \n   norda_pcp.pkg_pallet.adiciona_caixa_pallet(:id_pallet, :id_camara, :id_lote_entrada); \nEND;");
-const QString kRemove =
-    QStringLiteral("BEGIN \n   norda_pcp.pkg_pallet.retira_caixa_pallet(:id_lote_entrada, :id_camara); \nEND;");
-const QString kClose =
-    QStringLiteral(" begin /*PRG# 6312*/ \n norda_pcp.pkg_pallet.fechar_pallet(:id_pallet); \n commit; \n end; ");
+    "BEGIN \n   norda_pcp.pkg_pallet.adiciona_caixa_pallet(:id_pallet, :id_camara, :id_lote_entrada); "
+    "\nEND;");
+const QString kRemove = QStringLiteral(
+    "BEGIN \n   norda_pcp.pkg_pallet.retira_caixa_pallet(:id_lote_entrada, :id_camara); \nEND;");
+const QString kClose = QStringLiteral(
+    " begin /*PRG# 6312*/ \n norda_pcp.pkg_pallet.fechar_pallet(:id_pallet); \n commit; \n end; ");
 
 }  // namespace
 
@@ -28,18 +29,22 @@ protected:
     void SetUp() override {
         ErpDbTest::SetUp();
         // Product 10 goes three boxes to a pallet; pallet 1 holds it, pallet 2 is closed, 3 is mixed.
-        exec(QStringLiteral("insert into norda_ven.produto (sequencial_produto, codigo_produto, descricao, "
-                            "quantidade_caixa_pallet) values (10, '1001', 'Picanha', 3)"));
+        exec(
+            QStringLiteral("insert into norda_ven.produto (sequencial_produto, codigo_produto, descricao, "
+                           "quantidade_caixa_pallet) values (10, '1001', 'Picanha', 3)"));
         const char* pallets[] = {"(1, 'I', 'N', 10, 'E', sysdate)", "(2, 'E', 'N', 10, 'E', sysdate)",
                                  "(3, 'I', 'M', null, 'E', sysdate)"};
         for (const char* p : pallets)
-            exec(QStringLiteral("insert into norda_pcp.pallet (id_pallet, situacao, tipo, sequencial_produto, "
-                                "origem, data_abertura) values ") + QLatin1String(p));
+            exec(
+                QStringLiteral("insert into norda_pcp.pallet (id_pallet, situacao, tipo, sequencial_produto, "
+                               "origem, data_abertura) values ") +
+                QLatin1String(p));
         // Boxes 1..6 free; 7 cancelled; 8 shipped; 9 sold on an order; 10 on pallet 3.
         for (int id = 1; id <= 10; ++id)
-            exec(QStringLiteral("insert into norda_pcp.lote_entrada (id_lote_entrada, numero_caixa, "
-                                "sequencial_produto, peso, cancelado, expedido, id_item_pedido_lote, id_pallet) "
-                                "values (:id, :n, 10, 12.5, :c, :e, :i, :p)"),
+            exec(QStringLiteral(
+                     "insert into norda_pcp.lote_entrada (id_lote_entrada, numero_caixa, "
+                     "sequencial_produto, peso, cancelado, expedido, id_item_pedido_lote, id_pallet) "
+                     "values (:id, :n, 10, 12.5, :c, :e, :i, :p)"),
                  {{"id", id},
                   {"n", QStringLiteral("CX%1").arg(id)},
                   {"c", id == 7 ? 1 : 0},
@@ -49,20 +54,22 @@ protected:
     }
     QString add(double pallet, double box, erpdb::Session* on = nullptr) {
         try {
-            (on ? *on : session()).execute(kAdd, {{"id_pallet", pallet}, {"id_camara", QVariant()},
-                                                  {"id_lote_entrada", box}});
+            (on ? *on : session())
+                .execute(kAdd, {{"id_pallet", pallet}, {"id_camara", QVariant()}, {"id_lote_entrada", box}});
         } catch (const db::DatabaseError& e) {
             return e.message();
         }
         return {};
     }
     QString situation(int pallet) {
-        return value(QStringLiteral("select situacao from norda_pcp.pallet where id_pallet = :p"), {{"p", pallet}})
+        return value(QStringLiteral("select situacao from norda_pcp.pallet where id_pallet = :p"),
+                     {{"p", pallet}})
             .toString();
     }
     QVariant palletOf(int box) {
-        return value(QStringLiteral("select id_pallet from norda_pcp.lote_entrada where id_lote_entrada = :b"),
-                     {{"b", box}});
+        return value(
+            QStringLiteral("select id_pallet from norda_pcp.lote_entrada where id_lote_entrada = :b"),
+            {{"b", box}});
     }
 };
 
@@ -84,7 +91,8 @@ TEST_F(PkgPalletTest, refuses_every_box_it_must_not_take_and_changes_nothing) {
         SCOPED_TRACE(c.error);
         EXPECT_EQ(add(c.pallet, c.box), QString::fromUtf8(c.error));
     }
-    EXPECT_EQ(value(QStringLiteral("select count(*) from norda_pcp.lote_entrada where id_pallet = 1")).toInt(), 0);
+    EXPECT_EQ(
+        value(QStringLiteral("select count(*) from norda_pcp.lote_entrada where id_pallet = 1")).toInt(), 0);
     EXPECT_EQ(palletOf(10).toInt(), 3);
 }
 
@@ -94,7 +102,8 @@ TEST_F(PkgPalletTest, a_pallet_fills_up_to_its_product_quantity_and_then_is_comp
     EXPECT_EQ(situation(1), QStringLiteral("I"));
     EXPECT_EQ(add(1, 3), QString());
     EXPECT_EQ(situation(1), QStringLiteral("C"));
-    EXPECT_DOUBLE_EQ(value(QStringLiteral("select peso from norda_pcp.pallet where id_pallet = 1")).toDouble(), 37.5);
+    EXPECT_DOUBLE_EQ(
+        value(QStringLiteral("select peso from norda_pcp.pallet where id_pallet = 1")).toDouble(), 37.5);
     EXPECT_EQ(add(1, 4), QStringLiteral("ORA-20102: O pallet 1 já está completo (3 caixas)."));
     EXPECT_TRUE(palletOf(4).isNull());
 
@@ -110,7 +119,8 @@ TEST_F(PkgPalletTest, taking_a_box_off_reopens_the_pallet_and_closing_completes_
     session().execute(kRemove, {{"id_lote_entrada", 2.0}, {"id_camara", QVariant()}});
     EXPECT_TRUE(palletOf(2).isNull());
     EXPECT_EQ(situation(1), QStringLiteral("I"));
-    EXPECT_DOUBLE_EQ(value(QStringLiteral("select peso from norda_pcp.pallet where id_pallet = 1")).toDouble(), 25);
+    EXPECT_DOUBLE_EQ(
+        value(QStringLiteral("select peso from norda_pcp.pallet where id_pallet = 1")).toDouble(), 25);
     EXPECT_THROW(session().execute(kRemove, {{"id_lote_entrada", 2.0}, {"id_camara", QVariant()}}),
                  db::DatabaseError);
 
@@ -141,12 +151,14 @@ TEST_F(PkgPalletTest, two_terminals_adding_the_same_box_at_once_put_it_on_one_pa
         std::thread a(terminal, 0, 3.0), b(terminal, 1, 2.0);
         a.join();
         b.join();
-        EXPECT_NE(errors[0].isEmpty(), errors[1].isEmpty()) << errors[0].toStdString() << errors[1].toStdString();
-        EXPECT_EQ(value(QStringLiteral("select count(*) from norda_pcp.lote_entrada where id_lote_entrada = :b "
-                                       "and id_pallet is not null"),
-                        {{"b", box}})
-                      .toInt(),
-                  1);
+        EXPECT_NE(errors[0].isEmpty(), errors[1].isEmpty())
+            << errors[0].toStdString() << errors[1].toStdString();
+        EXPECT_EQ(
+            value(QStringLiteral("select count(*) from norda_pcp.lote_entrada where id_lote_entrada = :b "
+                                 "and id_pallet is not null"),
+                  {{"b", box}})
+                .toInt(),
+            1);
     }
 }
 

@@ -4,9 +4,9 @@
 #include "db/Query.h"
 #include "erpdb/Catalog.h"
 #include "erpdb/ErpDatabase.h"
+#include "platform/DayNumber.h"
 #include "support/ErpDbFixture.h"
 #include "support/Errors.h"
-#include "platform/DayNumber.h"
 
 #include <sqlite3.h>
 
@@ -16,15 +16,16 @@
 
 #include <sys/stat.h>
 
-using testsupport::ErpDbTest;
 using testsupport::databaseErrorOf;
+using testsupport::ErpDbTest;
 
 class SessionTest : public ErpDbTest {};
 
 TEST_F(SessionTest, creates_every_table_with_a_comment) {
-    const QVariant tables = value(QStringLiteral(
-        "select count(*) from sqlite_master where type = 'table' and name like 'NORDA%'"));
-    const QVariant comments = value(QStringLiteral("select count(*) from erpdb_comment where kind = 'TABLE'"));
+    const QVariant tables = value(
+        QStringLiteral("select count(*) from sqlite_master where type = 'table' and name like 'NORDA%'"));
+    const QVariant comments =
+        value(QStringLiteral("select count(*) from erpdb_comment where kind = 'TABLE'"));
     EXPECT_GT(tables.toInt(), 30);
     EXPECT_EQ(tables.toInt(), comments.toInt());
 }
@@ -48,8 +49,9 @@ TEST_F(SessionTest, sysdate_is_a_date_in_whole_seconds_that_follows_the_clock_of
 TEST_F(SessionTest, result_columns_are_upper_case_unless_quoted_and_typed_from_the_schema) {
     exec(QStringLiteral("insert into norda_fis.empresa (codigo_empresa, razao_social) values (2, 'Outra')"));
     db::Query q(database());
-    q.setSql(QStringLiteral("select codigo_empresa, razao_social nome, 'x' \"Texto\" from norda_fis.empresa "
-                            "where codigo_empresa = :c"));
+    q.setSql(
+        QStringLiteral("select codigo_empresa, razao_social nome, 'x' \"Texto\" from norda_fis.empresa "
+                       "where codigo_empresa = :c"));
     q.paramByName(QStringLiteral("c")).setAsFloat(2);
     q.open();
     EXPECT_EQ(q.fieldNames(), (QStringList{"CODIGO_EMPRESA", "NOME", "Texto"}));
@@ -61,22 +63,29 @@ TEST_F(SessionTest, result_columns_are_upper_case_unless_quoted_and_typed_from_t
 TEST_F(SessionTest, empty_strings_are_stored_as_null) {
     exec(QStringLiteral("insert into norda_fis.empresa (codigo_empresa, razao_social) values (3, :n)"),
          {{QStringLiteral("n"), QString()}});
-    EXPECT_TRUE(value(QStringLiteral("select razao_social from norda_fis.empresa where codigo_empresa = 3")).isNull());
-    EXPECT_EQ(value(QStringLiteral("select count(*) from norda_fis.empresa where razao_social is null")).toInt(), 1);
+    EXPECT_TRUE(value(QStringLiteral("select razao_social from norda_fis.empresa where codigo_empresa = 3"))
+                    .isNull());
+    EXPECT_EQ(
+        value(QStringLiteral("select count(*) from norda_fis.empresa where razao_social is null")).toInt(),
+        1);
 }
 
 TEST_F(SessionTest, errors_come_in_oracle_words_with_the_module_names) {
     const QString duplicate = databaseErrorOf([&] {
-        exec(QStringLiteral("insert into norda_fis.empresa (codigo_empresa, razao_social) values (1, 'Dup')"));
+        exec(
+            QStringLiteral("insert into norda_fis.empresa (codigo_empresa, razao_social) values (1, 'Dup')"));
     });
-    EXPECT_TRUE(duplicate.startsWith(QLatin1String("ORA-00001: unique constraint"))) << duplicate.toStdString();
+    EXPECT_TRUE(duplicate.startsWith(QLatin1String("ORA-00001: unique constraint")))
+        << duplicate.toStdString();
     EXPECT_TRUE(duplicate.contains(QLatin1String("NORDA_FIS.EMPRESA"))) << duplicate.toStdString();
 
-    const QString missing = databaseErrorOf([&] { value(QStringLiteral("select * from norda_pcp.nao_existe")); });
+    const QString missing =
+        databaseErrorOf([&] { value(QStringLiteral("select * from norda_pcp.nao_existe")); });
     EXPECT_TRUE(missing.startsWith(QLatin1String("ORA-00942"))) << missing.toStdString();
     EXPECT_TRUE(missing.contains(QLatin1String("NORDA_PCP.NAO_EXISTE"))) << missing.toStdString();
 
-    const QString column = databaseErrorOf([&] { value(QStringLiteral("select nao_existe from norda_fis.empresa")); });
+    const QString column =
+        databaseErrorOf([&] { value(QStringLiteral("select nao_existe from norda_fis.empresa")); });
     EXPECT_TRUE(column.startsWith(QLatin1String("ORA-00904"))) << column.toStdString();
 }
 
@@ -94,23 +103,28 @@ TEST_F(SessionTest, sequences_never_hand_out_a_value_twice_not_even_after_a_roll
     EXPECT_EQ(value(QStringLiteral("SELECT NORDA_PCP.SQ_TESTE.CURRVAL FROM DUAL")).toInt(), 13);
     EXPECT_EQ(other->queryValue(QStringLiteral("SELECT NORDA_PCP.SQ_TESTE.CURRVAL FROM DUAL")).toInt(), 11);
 
-    EXPECT_TRUE(databaseErrorOf([&] { value(QStringLiteral("select norda_pcp.sq_nada.nextval from dual")); })
-                    .startsWith(QLatin1String("ORA-02289")));
+    EXPECT_TRUE(databaseErrorOf([&] {
+                    value(QStringLiteral("select norda_pcp.sq_nada.nextval from dual"));
+                }).startsWith(QLatin1String("ORA-02289")));
     auto fresh = openSession();
-    EXPECT_TRUE(databaseErrorOf([&] { fresh->queryValue(QStringLiteral("select norda_pcp.sq_teste.currval from dual")); })
-                    .startsWith(QLatin1String("ORA-08002")));
+    EXPECT_TRUE(databaseErrorOf([&] {
+                    fresh->queryValue(QStringLiteral("select norda_pcp.sq_teste.currval from dual"));
+                }).startsWith(QLatin1String("ORA-08002")));
 }
 
 TEST_F(SessionTest, key_lists_are_private_to_each_session_and_convert_text_with_the_session_format) {
     auto other = openSession();
-    const QString insert = QStringLiteral("INSERT INTO NORDA.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )");
+    const QString insert =
+        QStringLiteral("INSERT INTO NORDA.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )");
     exec(insert, {{QStringLiteral("CHAVE"), 0}, {QStringLiteral("DADOS"), QStringLiteral("1,5")}});
     exec(insert, {{QStringLiteral("CHAVE"), 0}, {QStringLiteral("DADOS"), QStringLiteral("1234")}});
     other->execute(insert, {{QStringLiteral("CHAVE"), 0}, {QStringLiteral("DADOS"), QStringLiteral("7")}});
 
-    EXPECT_DOUBLE_EQ(value(QStringLiteral("select sum(numero) from norda.clausula_in where chave = 0")).toDouble(),
-                     1235.5);
-    EXPECT_DOUBLE_EQ(other->queryValue(QStringLiteral("select sum(numero) from norda.clausula_in")).toDouble(), 7);
+    EXPECT_DOUBLE_EQ(
+        value(QStringLiteral("select sum(numero) from norda.clausula_in where chave = 0")).toDouble(),
+        1235.5);
+    EXPECT_DOUBLE_EQ(
+        other->queryValue(QStringLiteral("select sum(numero) from norda.clausula_in")).toDouble(), 7);
 
     exec(QStringLiteral("INSERT INTO NORDA.CLAUSULA_IN ( CHAVE , DATA ) VALUES ( :CHAVE , :DADOS )"),
          {{QStringLiteral("CHAVE"), 1}, {QStringLiteral("DADOS"), QStringLiteral("15/12/2026 10:30:00")}});
@@ -131,7 +145,8 @@ TEST_F(SessionTest, mensagem_erro_gives_the_operator_a_readable_text) {
         {"ORA-20001: Caixa já está no pallet 12.\nORA-06512: at line 1", "Caixa já está no pallet 12."},
         {"ORA-00001: unique constraint (NORDA_PCP.PALLET) violated",
          "Registro duplicado: já existe um registro com estes dados (NORDA_PCP.PALLET)."},
-        {"ORA-00054: resource busy", "Registro em uso por outro usuário. Aguarde um instante e tente novamente."},
+        {"ORA-00054: resource busy",
+         "Registro em uso por outro usuário. Aguarde um instante e tente novamente."},
         {"Erro sem código", "Erro sem código"},
     };
     for (const auto& c : cases) {
@@ -147,34 +162,41 @@ TEST_F(SessionTest, mensagem_erro_gives_the_operator_a_readable_text) {
 TEST_F(SessionTest, company_context_is_per_session_and_refuses_unknown_companies) {
     exec(QStringLiteral("insert into norda_fis.empresa (codigo_empresa, razao_social) values (2, 'Filial')"));
     auto other = openSession();
-    exec(QStringLiteral("BEGIN NORDA.PKG_NORDA.SET_EMPRESA(:empresa); END;"), {{QStringLiteral("empresa"), 2.0}});
+    exec(QStringLiteral("BEGIN NORDA.PKG_NORDA.SET_EMPRESA(:empresa); END;"),
+         {{QStringLiteral("empresa"), 2.0}});
     EXPECT_EQ(value(QStringLiteral("select NORDA.PKG_NORDA.Get_Empresa EMPRESA from dual")).toInt(), 2);
-    EXPECT_EQ(other->queryValue(QStringLiteral("select NORDA.PKG_NORDA.Get_Empresa EMPRESA from dual")).toInt(), 1);
+    EXPECT_EQ(
+        other->queryValue(QStringLiteral("select NORDA.PKG_NORDA.Get_Empresa EMPRESA from dual")).toInt(), 1);
 
-    const QString unknown = databaseErrorOf(
-        [&] { exec(QStringLiteral("BEGIN NORDA.PKG_NORDA.SET_EMPRESA(:empresa); END;"), {{"empresa", 99.0}}); });
+    const QString unknown = databaseErrorOf([&] {
+        exec(QStringLiteral("BEGIN NORDA.PKG_NORDA.SET_EMPRESA(:empresa); END;"), {{"empresa", 99.0}});
+    });
     EXPECT_TRUE(unknown.startsWith(QLatin1String("ORA-20000"))) << unknown.toStdString();
 
     auto bare = erpdb::Session::openTrusted(path());
-    EXPECT_FALSE(databaseErrorOf([&] { bare->queryValue(QStringLiteral("select norda.pkg_norda.get_empresa from dual")); })
-                     .isEmpty());
+    EXPECT_FALSE(databaseErrorOf([&] {
+                     bare->queryValue(QStringLiteral("select norda.pkg_norda.get_empresa from dual"));
+                 }).isEmpty());
 }
 
 TEST_F(SessionTest, credentials_are_judged_by_the_database) {
-    erpdb::setUserPassword(path(), QStringLiteral("operador"), QStringLiteral("Senha-123"), erpdb::HashStrength::Minimal);
+    erpdb::setUserPassword(path(), QStringLiteral("operador"), QStringLiteral("Senha-123"),
+                           erpdb::HashStrength::Minimal);
     auto s = erpdb::Session::open(path(), QStringLiteral("OPERADOR"), QStringLiteral("Senha-123"));
     EXPECT_EQ(s->userName(), QStringLiteral("OPERADOR"));
-    EXPECT_EQ(s->queryValue(QStringLiteral("select user \"USER\" from dual")).toString(), QStringLiteral("OPERADOR"));
+    EXPECT_EQ(s->queryValue(QStringLiteral("select user \"USER\" from dual")).toString(),
+              QStringLiteral("OPERADOR"));
 
     for (const auto& [user, password] : {std::pair{"operador", "senha-123"}, std::pair{"operador", ""},
                                          std::pair{"ninguem", "Senha-123"}, std::pair{"", "Senha-123"}}) {
-        const QString refused = databaseErrorOf([&] {
-            erpdb::Session::open(path(), QString::fromUtf8(user), QString::fromUtf8(password));
-        });
+        const QString refused = databaseErrorOf(
+            [&] { erpdb::Session::open(path(), QString::fromUtf8(user), QString::fromUtf8(password)); });
         EXPECT_TRUE(refused.startsWith(QLatin1String("ORA-01017"))) << refused.toStdString();
         EXPECT_FALSE(refused.contains(QLatin1String("argon2")));
     }
-    EXPECT_TRUE(databaseErrorOf([&] { value(QStringLiteral("select * from users")); }).startsWith(QLatin1String("ORA-00942")));
+    EXPECT_TRUE(databaseErrorOf([&] {
+                    value(QStringLiteral("select * from users"));
+                }).startsWith(QLatin1String("ORA-00942")));
 }
 
 TEST_F(SessionTest, set_role_needs_the_configured_role_password_and_never_shows_it) {
@@ -199,8 +221,9 @@ TEST_F(SessionTest, set_role_needs_the_configured_role_password_and_never_shows_
 
 TEST_F(SessionTest, concatenation_and_division_behave_as_in_oracle) {
     db::Query q(database());
-    q.setSql(QStringLiteral("select 'a' || null || 'b' ab, null || null nada, lpad(7, 3, '0') || ' - ' || :d x, "
-                            "7 / 2 metade from dual"));
+    q.setSql(
+        QStringLiteral("select 'a' || null || 'b' ab, null || null nada, lpad(7, 3, '0') || ' - ' || :d x, "
+                       "7 / 2 metade from dual"));
     q.paramByName(QStringLiteral("d")).setAsString(QString());
     q.open();
     EXPECT_EQ(q.fieldByName(QStringLiteral("AB")).asString(), QStringLiteral("ab"));
@@ -397,7 +420,8 @@ TEST(DatabaseFiles, a_new_database_and_its_journal_files_are_private_whatever_th
     erpdb::createDatabase(path);
     {
         auto s = erpdb::Session::openTrusted(path);  // WAL files exist while a session is open
-        s->execute(QStringLiteral("insert into norda_fis.empresa (codigo_empresa, razao_social) values (1, 'E')"));
+        s->execute(
+            QStringLiteral("insert into norda_fis.empresa (codigo_empresa, razao_social) values (1, 'E')"));
         for (const char* suffix : {"", "-wal", "-shm", "-catalog"}) {
             SCOPED_TRACE(suffix);
             EXPECT_EQ(fileMode(path + QLatin1String(suffix)), 0600);
@@ -408,7 +432,8 @@ TEST(DatabaseFiles, a_new_database_and_its_journal_files_are_private_whatever_th
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
     {
         auto s = erpdb::Session::openTrusted(path);
-        s->execute(QStringLiteral("insert into norda_fis.empresa (codigo_empresa, razao_social) values (2, 'F')"));
+        s->execute(
+            QStringLiteral("insert into norda_fis.empresa (codigo_empresa, razao_social) values (2, 'F')"));
         EXPECT_EQ(fileMode(path), 0640);
         EXPECT_EQ(fileMode(path + QStringLiteral("-wal")), 0640);
     }

@@ -41,7 +41,9 @@ const Module& module() {
     return m;
 }
 
-db::Database& dataBase() { return session::DataModule_Library()->Database1; }
+db::Database& dataBase() {
+    return session::DataModule_Library()->Database1;
+}
 
 }  // namespace
 
@@ -122,7 +124,8 @@ TEST_F(ModuleTest, a_modal_window_opens_only_when_the_clocks_agree) {
     const auto shownBoxes = ui::Dialogs::takeShown();
     ASSERT_EQ(shownBoxes.size(), 1);
     EXPECT_EQ(shownBoxes[0].kind, QStringLiteral("warning"));
-    EXPECT_EQ(shownBoxes[0].text, QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+    EXPECT_EQ(shownBoxes[0].text,
+              QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
     EXPECT_EQ(pallets::F_Pallet(), nullptr);
 }
 
@@ -142,10 +145,8 @@ TEST(ClockCheck, milliseconds_never_pull_a_clock_three_hours_and_a_second_off_in
         bool opens;
     } cases[] = {
         {-(3 * 3600 + 1) * 1000 + 300, false},  // reads 08:59:59.300: a second past the band
-        {-(3 * 3600 + 1) * 1000 + 999, false},
-        {-3 * 3600 * 1000, true},
-        {(3 * 3600 + 1) * 1000 + 300, false},
-        {3 * 3600 * 1000 + 999, true},  // still 15:00:00 on the clock
+        {-(3 * 3600 + 1) * 1000 + 999, false}, {-3 * 3600 * 1000, true},
+        {(3 * 3600 + 1) * 1000 + 300, false},  {3 * 3600 * 1000 + 999, true},  // still 15:00:00 on the clock
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.offsetMs);

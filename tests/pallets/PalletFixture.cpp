@@ -30,14 +30,16 @@ QString PalletFixture::numeroCaixa(int serial) {
 
 QString PalletFixture::barcode(int serial, const QString& codigoProduto) {
     // Product (8), production date (6), weight (6), box number (10), factory (4), filler (6).
-    return QStringLiteral("%1").arg(codigoProduto.toInt(), 8, 10, QLatin1Char('0')) + QStringLiteral("261215") +
-           QStringLiteral("012500") + numeroCaixa(serial) + QStringLiteral("000000");
+    return QStringLiteral("%1").arg(codigoProduto.toInt(), 8, 10, QLatin1Char('0')) +
+           QStringLiteral("261215") + QStringLiteral("012500") + numeroCaixa(serial) +
+           QStringLiteral("000000");
 }
 
 void PalletFixture::SetUp() {
     ErpWindowTest::SetUp();
     const char* rows[] = {
-        "insert into norda_pcp.parametros (codigo_empresa, mensagem_automatica, imp_etiqueta_montagem_pallet, "
+        "insert into norda_pcp.parametros (codigo_empresa, mensagem_automatica, "
+        "imp_etiqueta_montagem_pallet, "
         "utiliza_bloq_destino_pallet_ov) values (1, 1, 0, 1)",
         "insert into norda_ven.parametros (codigo_empresa, scanner_recepcao) values (1, 1)",
         "insert into norda_pcp.parametro_numero_etiqueta (codigo_empresa, imprime_empresa) values (1, 1)",
@@ -51,18 +53,23 @@ void PalletFixture::SetUp() {
         "values (12, '1003', 'Maminha', 1)",
         "insert into norda_ven.produto (sequencial_produto, codigo_produto, descricao, id_linha) "
         "values (13, '2001', 'Coxa de Frango', 2)",
-        "insert into norda_ven.produto_similar_pallet (sequencial_produto, sequencial_produto_filho) values (10, 12)",
+        "insert into norda_ven.produto_similar_pallet (sequencial_produto, sequencial_produto_filho) values "
+        "(10, 12)",
         "insert into norda_pec.destino_abate (id_destino_abate, descricao, tipo_destino, ativo) "
         "values (1, 'Mercado Interno', 'D', 1)",
         "insert into norda_pec.destino_abate (id_destino_abate, descricao, tipo_destino, ativo) "
         "values (2, 'União Europeia', 'D', 1)",
-        "insert into norda_ven.ordem_venda (id_ordem_venda, descricao, id_destino_abate) values (100, 'OV 100', 1)",
-        "insert into norda_ven.ordem_venda (id_ordem_venda, descricao, id_destino_abate) values (200, 'OV 200', 2)",
+        "insert into norda_ven.ordem_venda (id_ordem_venda, descricao, id_destino_abate) values (100, 'OV "
+        "100', 1)",
+        "insert into norda_ven.ordem_venda (id_ordem_venda, descricao, id_destino_abate) values (200, 'OV "
+        "200', 2)",
         "insert into norda_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, descricao) "
         "values (1, 40, 'Etiqueta de caixa')",
-        "insert into norda_pcp.item_parametro_codigo_barras (id_item_param_codigo_barras, id_parametro_codigo_barras, "
+        "insert into norda_pcp.item_parametro_codigo_barras (id_item_param_codigo_barras, "
+        "id_parametro_codigo_barras, "
         "coluna_relacionada, posicao, qtd_digitos) values (1, 1, 'NUMERO_CAIXA', 21, 10)",
-        "insert into norda_pcp.item_parametro_codigo_barras (id_item_param_codigo_barras, id_parametro_codigo_barras, "
+        "insert into norda_pcp.item_parametro_codigo_barras (id_item_param_codigo_barras, "
+        "id_parametro_codigo_barras, "
         "coluna_relacionada, posicao, qtd_digitos) values (2, 1, 'CODIGO_FABRICA', 31, 4)",
     };
     for (const char* sql : rows)
@@ -74,39 +81,56 @@ void PalletFixture::SetUp() {
         QVariant produto;
         QVariant ordem;
         QVariant destino;
-    } pallets[] = {{1, "I", "N", 10, {}, {}}, {2, "I", "N", 10, 100, 1}, {3, "E", "N", 10, {}, {}},
-                   {4, "I", "N", 10, {}, {}}, {5, "I", "M", {}, {}, {}}};
+    } pallets[] = {{1, "I", "N", 10, {}, {}},
+                   {2, "I", "N", 10, 100, 1},
+                   {3, "E", "N", 10, {}, {}},
+                   {4, "I", "N", 10, {}, {}},
+                   {5, "I", "M", {}, {}, {}}};
     for (const auto& p : pallets)
         exec(QStringLiteral("insert into norda_pcp.pallet (id_pallet, situacao, tipo, origem, data_abertura, "
                             "sequencial_produto, id_ordem_venda, id_destino_abate) "
                             "values (:id, :s, :t, 'E', sysdate, :p, :o, :d)"),
-             {{"id", p.id}, {"s", p.situacao}, {"t", p.tipo}, {"p", p.produto}, {"o", p.ordem}, {"d", p.destino}});
+             {{"id", p.id},
+              {"s", p.situacao},
+              {"t", p.tipo},
+              {"p", p.produto},
+              {"o", p.ordem},
+              {"d", p.destino}});
     addBox(1, 10, 1);
     for (int serial = 41; serial <= 43; ++serial)
         addBox(serial, 10, 4);
     addBox(5, 11, 5);
 }
 
-int PalletFixture::addBox(int serial, int sequencialProduto, QVariant pallet, QVariant ordemVenda, int cancelado,
-                          int expedido) {
-    exec(QStringLiteral("insert into norda_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, "
-                        "id_pallet, id_ordem_venda, cancelado, expedido) values (:id, :n, :p, 12.5, :pl, :o, :c, :e)"),
-         {{"id", serial}, {"n", numeroCaixa(serial)}, {"p", sequencialProduto}, {"pl", pallet}, {"o", ordemVenda},
-          {"c", cancelado}, {"e", expedido}});
+int PalletFixture::addBox(int serial, int sequencialProduto, QVariant pallet, QVariant ordemVenda,
+                          int cancelado, int expedido) {
+    exec(QStringLiteral(
+             "insert into norda_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, peso, "
+             "id_pallet, id_ordem_venda, cancelado, expedido) values (:id, :n, :p, 12.5, :pl, :o, :c, :e)"),
+         {{"id", serial},
+          {"n", numeroCaixa(serial)},
+          {"p", sequencialProduto},
+          {"pl", pallet},
+          {"o", ordemVenda},
+          {"c", cancelado},
+          {"e", expedido}});
     return serial;
 }
 
 QVariant PalletFixture::palletOf(int box) {
-    return value(QStringLiteral("select id_pallet from norda_pcp.lote_entrada where id_lote_entrada = :b"), {{"b", box}});
+    return value(QStringLiteral("select id_pallet from norda_pcp.lote_entrada where id_lote_entrada = :b"),
+                 {{"b", box}});
 }
 
 QString PalletFixture::situation(int pallet) {
-    return value(QStringLiteral("select situacao from norda_pcp.pallet where id_pallet = :p"), {{"p", pallet}})
+    return value(QStringLiteral("select situacao from norda_pcp.pallet where id_pallet = :p"),
+                 {{"p", pallet}})
         .toString();
 }
 
 int PalletFixture::boxesOn(int pallet) {
-    return value(QStringLiteral("select count(*) from norda_pcp.lote_entrada where id_pallet = :p"), {{"p", pallet}})
+    return value(QStringLiteral("select count(*) from norda_pcp.lote_entrada where id_pallet = :p"),
+                 {{"p", pallet}})
         .toInt();
 }
 

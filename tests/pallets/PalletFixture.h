@@ -32,7 +32,9 @@ protected:
     // The box's number as stored, and its 40-character label.
     static QString numeroCaixa(int serial);
     static QString barcode(int serial, const QString& codigoProduto = QStringLiteral("1001"));
-    static QString palletLabel(int pallet) { return QStringLiteral("P%1").arg(pallet, 12, 10, QLatin1Char('0')); }
+    static QString palletLabel(int pallet) {
+        return QStringLiteral("P%1").arg(pallet, 12, 10, QLatin1Char('0'));
+    }
 
     QVariant palletOf(int box);
     QString situation(int pallet);
@@ -55,7 +57,7 @@ protected:
     void read(const QString& barcode);
     QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last(); }
 
-    QStringList messages;     // each message and question shown, in order
+    QStringList messages;      // each message and question shown, in order
     QList<bool> timerRunning;  // whether the closing timer ran while each was up
     std::deque<bool> answers;  // for the questions, in order: true "&Sim", false "&Não" (also when empty)
     QStringList labels;        // numbers of the boxes whose label the window printed

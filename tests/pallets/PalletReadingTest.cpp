@@ -26,14 +26,15 @@ protected:
 };
 
 TEST_F(PalletReadingTest, each_box_check_refuses_with_its_message_and_changes_nothing) {
-    addBox(20, 10, {}, {}, 0, 1);    // shipped
-    addBox(21, 10, {}, {}, 1, 0);    // cancelled
-    addBox(22, 13);                  // line of another origin
-    addBox(23, 11);                  // another product
-    addBox(24, 10, {}, 200);         // order of destination 2
-    exec(QStringLiteral("insert into norda_ven.ordem_venda (id_ordem_venda, descricao, id_destino_abate) "
-                        "values (300, 'OV 300', 1)"));
-    addBox(25, 10, {}, 300);         // another order of the pallet's destination
+    addBox(20, 10, {}, {}, 0, 1);  // shipped
+    addBox(21, 10, {}, {}, 1, 0);  // cancelled
+    addBox(22, 13);                // line of another origin
+    addBox(23, 11);                // another product
+    addBox(24, 10, {}, 200);       // order of destination 2
+    exec(
+        QStringLiteral("insert into norda_ven.ordem_venda (id_ordem_venda, descricao, id_destino_abate) "
+                       "values (300, 'OV 300', 1)"));
+    addBox(25, 10, {}, 300);  // another order of the pallet's destination
     open();
     const struct {
         int pallet;
@@ -106,7 +107,8 @@ TEST_F(PalletReadingTest, a_full_pallet_is_closed_instead_of_taking_the_box) {
     EXPECT_EQ(messages, QStringList{QStringLiteral("Pallet concluido! ")});
     EXPECT_EQ(situation(4), QStringLiteral("C"));
     read(barcode(30));
-    EXPECT_EQ(messages, (QStringList{QStringLiteral("Pallet concluido! "), QStringLiteral("Pallet já concluído! ")}));
+    EXPECT_EQ(messages,
+              (QStringList{QStringLiteral("Pallet concluido! "), QStringLiteral("Pallet já concluído! ")}));
     EXPECT_TRUE(palletOf(30).isNull());
 }
 
@@ -155,8 +157,9 @@ TEST_F(PalletReadingTest, pallet_labels_select_the_pallet_or_say_why_not) {
     EXPECT_EQ(w.reading().pallet, 1);
     EXPECT_THROW(read(QStringLiteral("PABC")), platform::ConversionError);
     EXPECT_EQ(w.reading().pallet, 1);
-    EXPECT_EQ(value(QStringLiteral("select count(distinct numero) from norda.clausula_in where chave = 0")).toInt(),
-              2);
+    EXPECT_EQ(
+        value(QStringLiteral("select count(distinct numero) from norda.clausula_in where chave = 0")).toInt(),
+        2);
 }
 
 TEST_F(PalletReadingTest, a_label_of_no_pallet_leaves_none_being_filled_and_a_box_then_says_so) {
@@ -169,8 +172,9 @@ TEST_F(PalletReadingTest, a_label_of_no_pallet_leaves_none_being_filled_and_a_bo
 
     messages.clear();
     read(barcode(30));  // no pallet being filled: a message, never a database error
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Nenhum pallet em montagem!\nLeia a etiqueta do pallet antes "
-                                                   "das caixas.")});
+    EXPECT_EQ(messages,
+              QStringList{QStringLiteral("Nenhum pallet em montagem!\nLeia a etiqueta do pallet antes "
+                                         "das caixas.")});
     EXPECT_TRUE(palletOf(30).isNull());
     EXPECT_TRUE(win::shownBoxes().isEmpty());
 }
@@ -183,11 +187,13 @@ TEST_F(PalletReadingTest, barcodes_of_a_length_without_layout_or_too_short_for_i
     EXPECT_EQ(lastMessage(), QStringLiteral("Código de Barras não parametrizado!"));
 
     // A layout whose box number runs past the end of the barcode of its length.
-    exec(QStringLiteral("insert into norda_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, "
-                        "descricao) values (2, 12, 'Curta')"));
-    exec(QStringLiteral("insert into norda_pcp.item_parametro_codigo_barras (id_item_param_codigo_barras, "
-                        "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) "
-                        "values (3, 2, 'NUMERO_CAIXA', 5, 10)"));
+    exec(QStringLiteral(
+        "insert into norda_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave, "
+        "descricao) values (2, 12, 'Curta')"));
+    exec(
+        QStringLiteral("insert into norda_pcp.item_parametro_codigo_barras (id_item_param_codigo_barras, "
+                       "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) "
+                       "values (3, 2, 'NUMERO_CAIXA', 5, 10)"));
     messages.clear();
     read(QStringLiteral("123456789012"));
     EXPECT_EQ(messages, QStringList{QStringLiteral("Código de Barras não parametrizado!")});
@@ -199,7 +205,8 @@ TEST_F(PalletReadingTest, a_refused_add_rolls_back_shows_both_texts_and_prints_n
     TF_Pallet& w = open();
     w.reading().imprimeEtiquetaCaixaMontagem = true;
     read(palletLabel(1));
-    exec(QStringLiteral("update norda_pcp.pallet set situacao = 'E' where id_pallet = 1"));  // closed meanwhile
+    exec(QStringLiteral(
+        "update norda_pcp.pallet set situacao = 'E' where id_pallet = 1"));  // closed meanwhile
     try {
         read(barcode(30));
         FAIL() << "added to a closed pallet";

@@ -86,13 +86,14 @@ TEST(System, the_private_folder_is_the_users_own_and_nobody_elses) {
     const ScopedVariable cache("XDG_CACHE_HOME", QFile::encodeName(home.path()).constData());
     const QString folder = home.path() + QStringLiteral("/VELMARIS");
     const auto mode = [&] { return QFileInfo(folder).permissions(); };
-    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
-                                     QFile::WriteUser | QFile::ExeUser;
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                     QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
 
     EXPECT_EQ(System::privateFolder(QStringLiteral("VELMARIS")), folder + u'/');
     EXPECT_EQ(mode(), owner) << "created for the user alone";
 
-    QFile::setPermissions(folder, owner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(folder,
+                          owner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     System::privateFolder(QStringLiteral("VELMARIS"));
     EXPECT_EQ(mode(), owner) << "an older, open folder of the user's is narrowed";
 
@@ -109,7 +110,8 @@ TEST(System, the_private_folder_is_the_users_own_and_nobody_elses) {
             System::privateFolder(QStringLiteral("VELMARIS"));
             ADD_FAILURE() << "another user's folder was taken";
         } catch (const IoError& e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("pertence a outro usuário"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("pertence a outro usuário")))
+                << e.message().toStdString();
         }
     }
 }

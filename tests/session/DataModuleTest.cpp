@@ -15,8 +15,8 @@
 
 #include <thread>
 
-using testsupport::ErpDbTest;
 using testsupport::databaseErrorOf;
+using testsupport::ErpDbTest;
 
 namespace {
 
@@ -44,8 +44,8 @@ protected:
     }
     void writeSettings(const QByteArray& rolePassword, QFile::Permissions permissions = kOwnerOnly) {
         writeFile(settings_,
-                  "[Database]\nServer=" + path().toUtf8() + "\nUser=modulo\nPassword=Mod#123\nRolePassword=" +
-                      rolePassword + "\n",
+                  "[Database]\nServer=" + path().toUtf8() +
+                      "\nUser=modulo\nPassword=Mod#123\nRolePassword=" + rolePassword + "\n",
                   permissions);
     }
     QString settings_;
@@ -67,8 +67,9 @@ TEST_F(DataModuleTest, its_own_connection_enables_the_role_and_sets_nls_and_the_
 TEST_F(DataModuleTest, default_company_comes_from_the_parameters_and_falls_back_to_one) {
     writeSettings("Papel#9");
     exec(QStringLiteral("insert into norda_fis.empresa (codigo_empresa, razao_social) values (2, 'Filial')"));
-    for (const auto& [param, expected] : {std::pair{"DEFAULT COMPANY=2", 2}, std::pair{"DEFAULT COMPANY=x", 1},
-                                          std::pair{"NET PROTOCOL=TNS", 1}}) {
+    for (const auto& [param, expected] :
+         {std::pair{"DEFAULT COMPANY=2", 2}, std::pair{"DEFAULT COMPANY=x", 1},
+          std::pair{"NET PROTOCOL=TNS", 1}}) {
         SCOPED_TRACE(param);
         session::TDataModule_Library dm(settings_);
         dm.Database1.setParams({QString::fromUtf8(param)});
@@ -182,12 +183,16 @@ TEST_F(DataModuleTest, a_worker_sibling_has_the_user_role_nls_and_company_of_the
 TEST(GridTexts, translations_come_from_the_second_language_of_the_file) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("traducaodevexpress.ini"));
-    const auto noData = [] { return session::GridTexts::text(session::GridTexts::kNoData, QStringLiteral("No data")); };
+    const auto noData = [] {
+        return session::GridTexts::text(session::GridTexts::kNoData, QStringLiteral("No data"));
+    };
     EXPECT_FALSE(session::GridTexts::load(file));
     EXPECT_EQ(noData(), QStringLiteral("No data"));
 
-    writeFile(file, "[1033]\nscxGridNoDataInfoText=<No data to display>\n[1046]\nscxGridNoDataInfoText=<Sem dados>\n",
-              kOwnerOnly);
+    writeFile(
+        file,
+        "[1033]\nscxGridNoDataInfoText=<No data to display>\n[1046]\nscxGridNoDataInfoText=<Sem dados>\n",
+        kOwnerOnly);
     EXPECT_TRUE(session::GridTexts::load(file));
     EXPECT_EQ(noData(), QStringLiteral("<Sem dados>"));
 

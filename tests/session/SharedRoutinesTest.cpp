@@ -7,18 +7,18 @@
 #include "support/Errors.h"
 
 #include <QBuffer>
-#include <type_traits>
 #include <QImage>
+#include <type_traits>
 
-using testsupport::ErpDbTest;
 using testsupport::databaseErrorOf;
+using testsupport::ErpDbTest;
 
 namespace {
 
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const QByteArray& value) : name_(name), had_(qEnvironmentVariableIsSet(name)),
-                                                           old_(qgetenv(name)) {
+    ScopedEnv(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
         qputenv(name, value);
     }
     ~ScopedEnv() {
@@ -48,7 +48,8 @@ protected:
         ErpDbTest::TearDown();
     }
     int keyListCount(int key) {
-        return value(QStringLiteral("select count(*) from norda.clausula_in where chave = :k"), {{"k", key}}).toInt();
+        return value(QStringLiteral("select count(*) from norda.clausula_in where chave = :k"), {{"k", key}})
+            .toInt();
     }
     std::unique_ptr<db::Database> dataBase_;
 };
@@ -93,8 +94,8 @@ TEST_F(SharedRoutinesTest, busca_valor_campo_finds_one_value_or_null) {
     EXPECT_TRUE(find("razao_social like 'X%'", 2.0).isNull());
     EXPECT_EQ(find("razao_social like 'F%'", QStringLiteral("2")).toString(), QStringLiteral("Filial"));
     EXPECT_FALSE(databaseErrorOf([] {
-                     session::BuscaValorCampo(QStringLiteral("NORDA_FIS.EMPRESA e, dual --"), QStringLiteral("1"),
-                                              QStringLiteral("CODIGO_EMPRESA"), {}, 1);
+                     session::BuscaValorCampo(QStringLiteral("NORDA_FIS.EMPRESA e, dual --"),
+                                              QStringLiteral("1"), QStringLiteral("CODIGO_EMPRESA"), {}, 1);
                  }).isEmpty());
 }
 
@@ -119,18 +120,21 @@ TEST_F(SharedRoutinesTest, key_lists_take_numbers_dates_and_texts_and_refuse_oth
     session::InsereClausulaIn(0, QDateTime(QDate(2026, 12, 15), QTime(8, 0)));
     session::InsereClausulaIn(0, QStringLiteral("ABC"));
     EXPECT_EQ(keyListCount(0), 4);
-    EXPECT_DOUBLE_EQ(value(QStringLiteral("select sum(numero) from norda.clausula_in where chave = 0")).toDouble(),
-                     14.5);
-    EXPECT_EQ(value(QStringLiteral("select caracter from norda.clausula_in where caracter is not null")).toString(),
-              QStringLiteral("ABC"));
+    EXPECT_DOUBLE_EQ(
+        value(QStringLiteral("select sum(numero) from norda.clausula_in where chave = 0")).toDouble(), 14.5);
+    EXPECT_EQ(
+        value(QStringLiteral("select caracter from norda.clausula_in where caracter is not null")).toString(),
+        QStringLiteral("ABC"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from norda.clausula_in where data = "
                                    "to_date('15/12/2026 08:00', 'DD/MM/YYYY HH24:MI')"))
                   .toInt(),
               1);
 
-    for (const QVariant& invalid : {QVariant(), QVariant(true), QVariant(qint64(7)), QVariant(QStringList{"a"})}) {
+    for (const QVariant& invalid :
+         {QVariant(), QVariant(true), QVariant(qint64(7)), QVariant(QStringList{"a"})}) {
         SCOPED_TRACE(invalid.typeName() ? invalid.typeName() : "null");
-        EXPECT_EQ(databaseErrorOf([&] { session::InsereClausulaIn(0, invalid); }), QStringLiteral("Tipo de dado inválido!"));
+        EXPECT_EQ(databaseErrorOf([&] { session::InsereClausulaIn(0, invalid); }),
+                  QStringLiteral("Tipo de dado inválido!"));
     }
     EXPECT_EQ(keyListCount(0), 4);
     session::LimpaClausulaIn(0);
@@ -142,8 +146,9 @@ TEST_F(SharedRoutinesTest, export_layouts_are_looked_up_and_their_use_recorded) 
     exec(QStringLiteral("insert into norda_ven.layout_exp (id_layout_exp, ativo) values (9, 1)"));
     EXPECT_DOUBLE_EQ(session::LayoutExportacaoAtivo(9), 1);
     session::RegistraUtilizacaoLayout(QStringLiteral("Data_Base"), 9);
-    EXPECT_FALSE(value(QStringLiteral("select data_utilizacao from norda_ven.layout_exp where id_layout_exp = 9"))
-                     .isNull());
+    EXPECT_FALSE(
+        value(QStringLiteral("select data_utilizacao from norda_ven.layout_exp where id_layout_exp = 9"))
+            .isNull());
 }
 
 TEST_F(SharedRoutinesTest, session_rows_are_taken_once_in_order_only_when_the_name_starts_with_the_marker) {
@@ -151,9 +156,9 @@ TEST_F(SharedRoutinesTest, session_rows_are_taken_once_in_order_only_when_the_na
         const char* name;
         const char* value;
         int order;
-    } rows[] = {{"*BDE*USER NAME", "OPERADOR", 2},    {"*BDE*SERVER NAME", "/srv/erp.db", 1},
-                {"X*BDE*Y", "no meio", 3},            {"*BDE*LANGUAGE", "2", 4},
-                {"*BDE*LANGUAGE", "3", 5},            {"OUTRO", "fica", 6}};
+    } rows[] = {{"*BDE*USER NAME", "OPERADOR", 2}, {"*BDE*SERVER NAME", "/srv/erp.db", 1},
+                {"X*BDE*Y", "no meio", 3},         {"*BDE*LANGUAGE", "2", 4},
+                {"*BDE*LANGUAGE", "3", 5},         {"OUTRO", "fica", 6}};
     for (const auto& r : rows)
         exec(QStringLiteral("insert into norda.norda_session (name, c_value, n_value) values (:n, :v, :o)"),
              {{"n", QString::fromUtf8(r.name)}, {"v", QString::fromUtf8(r.value)}, {"o", r.order}});
@@ -169,9 +174,18 @@ TEST(SharedRoutines, terminal_name_uses_the_remote_client_name_only_when_it_is_p
         const char* clientName;
         const char* expected;  // nullptr: the computer name
     } cases[] = {
-        {"balanca03", "BALANCA03"}, {"  PC-LINHA2  ", "  PC-LINHA2  "}, {"", nullptr},      {"   ", nullptr},
-        {"Console", nullptr},       {"MS Sans Serif", nullptr},          {"AB", nullptr},    {"ABC ", nullptr},
-        {"CAIXA?1", nullptr},       {"PC\xc3\xbf" "01", nullptr},
+        {"balanca03", "BALANCA03"},
+        {"  PC-LINHA2  ", "  PC-LINHA2  "},
+        {"", nullptr},
+        {"   ", nullptr},
+        {"Console", nullptr},
+        {"MS Sans Serif", nullptr},
+        {"AB", nullptr},
+        {"ABC ", nullptr},
+        {"CAIXA?1", nullptr},
+        {"PC\xc3\xbf"
+         "01",
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clientName);
@@ -183,7 +197,8 @@ TEST(SharedRoutines, terminal_name_uses_the_remote_client_name_only_when_it_is_p
 TEST(SharedRoutines, text_replacement_and_hexadecimal_unicode) {
     EXPECT_EQ(session::SubstituiTexto(QStringLiteral("aXbXXc"), QStringLiteral("X"), QStringLiteral("XX")),
               QStringLiteral("aXXbXXXXc"));
-    EXPECT_EQ(session::SubstituiTexto(QStringLiteral("abc"), QString(), QStringLiteral("z")), QStringLiteral("abc"));
+    EXPECT_EQ(session::SubstituiTexto(QStringLiteral("abc"), QString(), QStringLiteral("z")),
+              QStringLiteral("abc"));
     EXPECT_EQ(session::SubstituiTexto(QStringLiteral("Abc abc"), QStringLiteral("abc"), QStringLiteral("x")),
               QStringLiteral("Abc x"));
 
@@ -194,7 +209,8 @@ TEST(SharedRoutines, text_replacement_and_hexadecimal_unicode) {
     EXPECT_EQ(session::HexParaTextoUnicode(QString()), QString());
 
     db::Query q(QStringLiteral("Data_Base"));
-    q.setSql(QStringList{QStringLiteral("select /*CLAUSULA IN*/ 1 from dual"), QStringLiteral("where 1 = 1")});
+    q.setSql(
+        QStringList{QStringLiteral("select /*CLAUSULA IN*/ 1 from dual"), QStringLiteral("where 1 = 1")});
     session::SubstituiTextoSQL(q, QStringLiteral("/*CLAUSULA IN*/"), QStringLiteral("2,"));
     EXPECT_EQ(q.sql(), (QStringList{"select 2, 1 from dual", "where 1 = 1"}));
 }

@@ -79,8 +79,9 @@ TEST_F(VerificaSenhaTest, opens_on_the_connected_user_with_the_focus_in_the_mask
         EXPECT_FALSE(d.Conectou);
         EXPECT_EQ(win::focusedName(), QStringLiteral("Senha"));
         EXPECT_EQ(field(d, "Senha")->echoMode(), QLineEdit::Password);
-        EXPECT_EQ(field(d, "Senha")->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
-                                                        field(d, "Senha")),
+        EXPECT_EQ(field(d, "Senha")
+                      ->style()
+                      ->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, field(d, "Senha")),
                   u'*');
     });
 }

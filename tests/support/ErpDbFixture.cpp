@@ -22,8 +22,9 @@ QString ErpDbTest::templatePath() {
     std::call_once(once, [] {
         erpdb::createDatabase(path);
         auto s = erpdb::Session::openTrusted(path);
-        s->execute(QStringLiteral("INSERT INTO NORDA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) "
-                                  "VALUES (1, 'Frigorifico Teste')"));
+        s->execute(
+            QStringLiteral("INSERT INTO NORDA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) "
+                           "VALUES (1, 'Frigorifico Teste')"));
         s->execRaw(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     });
     return path;

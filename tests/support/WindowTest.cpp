@@ -11,10 +11,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableView>
 #include <QWindow>
-#include <QLineEdit>
 
 // The window system's own entry point for simulated keys (exported by Qt GUI for its test
 // library): sends the ShortcutOverride event and tries the shortcuts, as a real key press does.

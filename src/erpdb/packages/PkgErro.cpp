@@ -24,26 +24,28 @@ QString operatorText(const QString& error) {
     if (code >= 20000 && code <= 20999)
         return text;
     switch (code) {
-    case 1:
-        return withDetail(QStringLiteral("Registro duplicado: já existe um registro com estes dados"));
-    case 54:
-        return QStringLiteral("Registro em uso por outro usuário. Aguarde um instante e tente novamente.");
-    case 1400:
-        return withDetail(QStringLiteral("Campo obrigatório não informado"));
-    case 1403:
-        return QStringLiteral("Nenhum registro encontrado.");
-    case 1017:
-        return QStringLiteral("Usuário ou senha inválidos.");
-    case 1722:
-        return QStringLiteral("Número inválido.");
-    case 2291:
-        return QStringLiteral("Registro relacionado não encontrado: o valor informado não existe no cadastro.");
-    case 2292:
-        return QStringLiteral("O registro não pode ser excluído porque outros registros dependem dele.");
-    case 942:
-        return withDetail(QStringLiteral("Tabela ou visão não encontrada"));
-    default:
-        return error;
+        case 1:
+            return withDetail(QStringLiteral("Registro duplicado: já existe um registro com estes dados"));
+        case 54:
+            return QStringLiteral(
+                "Registro em uso por outro usuário. Aguarde um instante e tente novamente.");
+        case 1400:
+            return withDetail(QStringLiteral("Campo obrigatório não informado"));
+        case 1403:
+            return QStringLiteral("Nenhum registro encontrado.");
+        case 1017:
+            return QStringLiteral("Usuário ou senha inválidos.");
+        case 1722:
+            return QStringLiteral("Número inválido.");
+        case 2291:
+            return QStringLiteral(
+                "Registro relacionado não encontrado: o valor informado não existe no cadastro.");
+        case 2292:
+            return QStringLiteral("O registro não pode ser excluído porque outros registros dependem dele.");
+        case 942:
+            return withDetail(QStringLiteral("Tabela ou visão não encontrada"));
+        default:
+            return error;
     }
 }
 

@@ -5,8 +5,8 @@
 // NORDA_FIS.INCONSISTENCIA_CONTABILIZACAO for the operator to see, and ZERA_INCONSISTENCIA
 // forgets it once it was shown.
 #include "erpdb/OraError.h"
-#include "erpdb/Packages.h"
 #include "erpdb/PackageSession.h"
+#include "erpdb/Packages.h"
 
 #include <QVariantList>
 #include <QVariantMap>

@@ -2,8 +2,8 @@
 // number and date conventions for a session). Both keep their state in the session object, never
 // in a table, so that logging in needs no write lock while another terminal holds it.
 #include "erpdb/OraError.h"
-#include "erpdb/Packages.h"
 #include "erpdb/PackageSession.h"
+#include "erpdb/Packages.h"
 
 namespace erpdb {
 

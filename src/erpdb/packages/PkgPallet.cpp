@@ -6,8 +6,8 @@
 // pallet's count and weight stay true too. Every routine locks the pallet before the box, so two
 // terminals never wait for each other in a circle.
 #include "erpdb/OraError.h"
-#include "erpdb/Packages.h"
 #include "erpdb/PackageSession.h"
+#include "erpdb/Packages.h"
 
 #include "db/Statement.h"
 
@@ -19,7 +19,9 @@ namespace {
 constexpr int kNotFound = 20101;
 constexpr int kRefused = 20102;
 
-QString number(double value) { return QString::number(value, 'f', 0); }
+QString number(double value) {
+    return QString::number(value, 'f', 0);
+}
 
 // The rows a routine checks and then changes stay as it saw them until the caller commits.
 void lockPallet(PackageSession& s, double idPallet) {
@@ -81,8 +83,9 @@ void adicionaCaixaPallet(PackageSession& s, std::vector<QVariant>& args) {
         throw OraError(kRefused, QStringLiteral("Pallet %1 está encerrado.").arg(number(idPallet)));
 
     const db::ResultSet box = s.query(
-        QStringLiteral("select numero_caixa, id_pallet, nvl(cancelado, 0), nvl(expedido, 0), id_item_pedido_lote "
-                       "from norda_pcp.lote_entrada where id_lote_entrada = :id"),
+        QStringLiteral(
+            "select numero_caixa, id_pallet, nvl(cancelado, 0), nvl(expedido, 0), id_item_pedido_lote "
+            "from norda_pcp.lote_entrada where id_lote_entrada = :id"),
         {{QStringLiteral("id"), idLote}});
     if (box.rowCount == 0)
         throw OraError(kNotFound, QStringLiteral("Caixa %1 não encontrada.").arg(number(idLote)));
@@ -92,8 +95,9 @@ void adicionaCaixaPallet(PackageSession& s, std::vector<QVariant>& args) {
     if (box.at(0, 3).toDouble() == 1 || !box.at(0, 4).isNull())
         throw OraError(kRefused, QStringLiteral("A caixa %1 já foi expedida.").arg(caixa));
     if (!box.at(0, 1).isNull())
-        throw OraError(kRefused, QStringLiteral("A caixa %1 já está no pallet %2.")
-                                     .arg(caixa, number(box.at(0, 1).toDouble())));
+        throw OraError(
+            kRefused,
+            QStringLiteral("A caixa %1 já está no pallet %2.").arg(caixa, number(box.at(0, 1).toDouble())));
 
     const double count = activeBoxes(s, idPallet);
     if (pallet.capacity > 0 && count >= pallet.capacity)
@@ -101,9 +105,11 @@ void adicionaCaixaPallet(PackageSession& s, std::vector<QVariant>& args) {
                                      .arg(number(idPallet), number(pallet.capacity)));
 
     const qint64 changed = s.execute(
-        QStringLiteral("update norda_pcp.lote_entrada set id_pallet = :pallet, id_camara = nvl(:camara, id_camara) "
-                       "where id_lote_entrada = :id and id_pallet is null"),
-        {{QStringLiteral("pallet"), idPallet}, {QStringLiteral("camara"), args.size() > 1 ? args[1] : QVariant()},
+        QStringLiteral(
+            "update norda_pcp.lote_entrada set id_pallet = :pallet, id_camara = nvl(:camara, id_camara) "
+            "where id_lote_entrada = :id and id_pallet is null"),
+        {{QStringLiteral("pallet"), idPallet},
+         {QStringLiteral("camara"), args.size() > 1 ? args[1] : QVariant()},
          {QStringLiteral("id"), idLote}});
     if (changed != 1)
         throw OraError(kRefused, QStringLiteral("A caixa %1 já está em outro pallet.").arg(caixa));
@@ -134,9 +140,11 @@ void retiraCaixaPallet(PackageSession& s, std::vector<QVariant>& args) {
         lockBox(s, idLote);
     }
     const double idPallet = *locked;
-    s.execute(QStringLiteral("update norda_pcp.lote_entrada set id_pallet = null, id_camara = nvl(:camara, id_camara) "
-                             "where id_lote_entrada = :id"),
-              {{QStringLiteral("camara"), args.size() > 1 ? args[1] : QVariant()}, {QStringLiteral("id"), idLote}});
+    s.execute(
+        QStringLiteral(
+            "update norda_pcp.lote_entrada set id_pallet = null, id_camara = nvl(:camara, id_camara) "
+            "where id_lote_entrada = :id"),
+        {{QStringLiteral("camara"), args.size() > 1 ? args[1] : QVariant()}, {QStringLiteral("id"), idLote}});
     const PalletRow pallet = loadPallet(s, idPallet);
     refreshPallet(s, idPallet, pallet.capacity > 0 && activeBoxes(s, idPallet) >= pallet.capacity);
 }
@@ -155,8 +163,10 @@ void fecharPallet(PackageSession& s, std::vector<QVariant>& args) {
 }  // namespace
 
 void registerPkgPallet(PackageRegistry& registry) {
-    registry.addProcedure(QStringLiteral("NORDA_PCP.PKG_PALLET.ADICIONA_CAIXA_PALLET"), 3, 3, adicionaCaixaPallet);
-    registry.addProcedure(QStringLiteral("NORDA_PCP.PKG_PALLET.RETIRA_CAIXA_PALLET"), 2, 2, retiraCaixaPallet);
+    registry.addProcedure(QStringLiteral("NORDA_PCP.PKG_PALLET.ADICIONA_CAIXA_PALLET"), 3, 3,
+                          adicionaCaixaPallet);
+    registry.addProcedure(QStringLiteral("NORDA_PCP.PKG_PALLET.RETIRA_CAIXA_PALLET"), 2, 2,
+                          retiraCaixaPallet);
     registry.addProcedure(QStringLiteral("NORDA_PCP.PKG_PALLET.FECHAR_PALLET"), 1, 1, fecharPallet);
 }
 

@@ -20,7 +20,9 @@ using front::BlockArg;
 using front::BlockSql;
 using front::BlockStep;
 
-db::DatabaseError asDatabaseError(const OraError& e) { return db::DatabaseError(e.message(), e.code()); }
+db::DatabaseError asDatabaseError(const OraError& e) {
+    return db::DatabaseError(e.message(), e.code());
+}
 
 }  // namespace
 
@@ -135,66 +137,70 @@ private:
 
     void runStep(const BlockStep& step) {
         switch (step.kind) {
-        case BlockStep::Kind::Null:
-            return;
-        case BlockStep::Kind::Commit:
-            session_.commit();
-            restartAfterTransactionEnd();
-            return;
-        case BlockStep::Kind::Rollback:
-            session_.rollback();
-            restartAfterTransactionEnd();
-            return;
-        case BlockStep::Kind::Raise:
-            if (!current_)
-                throw OraError(6550, QStringLiteral("PLS-00367: a RAISE statement with no exception name must be "
-                                                    "inside an exception handler"));
-            std::rethrow_exception(current_);
-        case BlockStep::Kind::RaiseApplicationError: {
-            const QVariant code = evaluate(step.args[0]);
-            const QVariant message = evaluate(step.args[1]);
-            const int number = static_cast<int>(-code.toDouble());
-            if (number < 20000 || number > 20999)
-                throw OraError(21000, QStringLiteral("error number argument to raise_application_error of %1 is "
-                                                     "out of range")
-                                          .arg(code.toString()));
-            throw OraError(number, message.toString());
-        }
-        case BlockStep::Kind::AssignVariable:
-            session_.setPackageVariable(step.variable, evaluate(step.args[0]));
-            return;
-        case BlockStep::Kind::AssignParam:
-            assignParam(step.targetParam, evaluate(step.args[0]));
-            return;
-        case BlockStep::Kind::Sql: {
-            std::vector<db::BoundValue> values = bindFor(*step.sql);
-            step.sql->statement->execute(values, nullptr);
-            return;
-        }
-        case BlockStep::Kind::SelectInto: {
-            std::vector<db::BoundValue> values = bindFor(*step.sql);
-            db::ResultSet rows;
-            step.sql->statement->execute(values, &rows);
-            if (rows.rowCount == 0)
-                throw OraError(1403, QStringLiteral("no data found"));
-            if (rows.rowCount > 1)
-                throw OraError(1422, QStringLiteral("exact fetch returns more than requested number of rows"));
-            if (rows.columns.size() != step.into.size())
-                throw OraError(6550, QStringLiteral("PLS-00413: wrong number of values in the INTO list"));
-            for (size_t c = 0; c < step.into.size(); ++c) {
-                QVariant v = rows.at(0, static_cast<int>(c));
-                if (!v.isNull() && db::isDateType(rows.columns[c].type))
-                    v = platform::fromDayNumber(v.toDouble());
-                assignParam(step.into[c], v);
+            case BlockStep::Kind::Null:
+                return;
+            case BlockStep::Kind::Commit:
+                session_.commit();
+                restartAfterTransactionEnd();
+                return;
+            case BlockStep::Kind::Rollback:
+                session_.rollback();
+                restartAfterTransactionEnd();
+                return;
+            case BlockStep::Kind::Raise:
+                if (!current_)
+                    throw OraError(
+                        6550, QStringLiteral("PLS-00367: a RAISE statement with no exception name must be "
+                                             "inside an exception handler"));
+                std::rethrow_exception(current_);
+            case BlockStep::Kind::RaiseApplicationError: {
+                const QVariant code = evaluate(step.args[0]);
+                const QVariant message = evaluate(step.args[1]);
+                const int number = static_cast<int>(-code.toDouble());
+                if (number < 20000 || number > 20999)
+                    throw OraError(21000,
+                                   QStringLiteral("error number argument to raise_application_error of %1 is "
+                                                  "out of range")
+                                       .arg(code.toString()));
+                throw OraError(number, message.toString());
             }
-            return;
-        }
-        case BlockStep::Kind::Call:
-            call(step);
-            return;
-        case BlockStep::Kind::Block:
-            runBody(*step.block);
-            return;
+            case BlockStep::Kind::AssignVariable:
+                session_.setPackageVariable(step.variable, evaluate(step.args[0]));
+                return;
+            case BlockStep::Kind::AssignParam:
+                assignParam(step.targetParam, evaluate(step.args[0]));
+                return;
+            case BlockStep::Kind::Sql: {
+                std::vector<db::BoundValue> values = bindFor(*step.sql);
+                step.sql->statement->execute(values, nullptr);
+                return;
+            }
+            case BlockStep::Kind::SelectInto: {
+                std::vector<db::BoundValue> values = bindFor(*step.sql);
+                db::ResultSet rows;
+                step.sql->statement->execute(values, &rows);
+                if (rows.rowCount == 0)
+                    throw OraError(1403, QStringLiteral("no data found"));
+                if (rows.rowCount > 1)
+                    throw OraError(1422,
+                                   QStringLiteral("exact fetch returns more than requested number of rows"));
+                if (rows.columns.size() != step.into.size())
+                    throw OraError(6550,
+                                   QStringLiteral("PLS-00413: wrong number of values in the INTO list"));
+                for (size_t c = 0; c < step.into.size(); ++c) {
+                    QVariant v = rows.at(0, static_cast<int>(c));
+                    if (!v.isNull() && db::isDateType(rows.columns[c].type))
+                        v = platform::fromDayNumber(v.toDouble());
+                    assignParam(step.into[c], v);
+                }
+                return;
+            }
+            case BlockStep::Kind::Call:
+                call(step);
+                return;
+            case BlockStep::Kind::Block:
+                runBody(*step.block);
+                return;
         }
     }
 

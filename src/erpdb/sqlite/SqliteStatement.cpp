@@ -29,13 +29,13 @@ db::FieldType typeFromDeclaration(const char* declared) {
 
 db::FieldType typeFromValue(int sqliteType) {
     switch (sqliteType) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return db::ftFloat;
-    case SQLITE_BLOB:
-        return db::ftBlob;
-    default:
-        return db::ftString;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            return db::ftFloat;
+        case SQLITE_BLOB:
+            return db::ftBlob;
+        default:
+            return db::ftString;
     }
 }
 
@@ -63,7 +63,9 @@ SqliteStatement::SqliteStatement(Session& session, const front::OracleStatement&
     describeColumns();
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(stmt_);
+}
 
 bool SqliteStatement::typedAsDate(int column) const {
     const std::vector<bool>& dates = dateColumns_;
@@ -112,24 +114,27 @@ qint64 SqliteStatement::execute(std::vector<db::BoundValue>& params, db::ResultS
             continue;
         for (int c = 0; c < columnCount_; ++c) {
             const int type = sqlite3_column_type(stmt_, c);
-            if (!typesKnown && rows->columns[static_cast<size_t>(c)].type == db::ftUnknown && type != SQLITE_NULL)
+            if (!typesKnown && rows->columns[static_cast<size_t>(c)].type == db::ftUnknown &&
+                type != SQLITE_NULL)
                 rows->columns[static_cast<size_t>(c)].type = typeFromValue(type);
             switch (type) {
-            case SQLITE_INTEGER:
-            case SQLITE_FLOAT:
-                rows->values.emplace_back(sqlite3_column_double(stmt_, c));
-                break;
-            case SQLITE_TEXT:
-                rows->values.emplace_back(QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c)), sqlite3_column_bytes(stmt_, c)));
-                break;
-            case SQLITE_BLOB:
-                rows->values.emplace_back(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, c)),
-                                                     sqlite3_column_bytes(stmt_, c)));
-                break;
-            default:
-                rows->values.emplace_back();
-                break;
+                case SQLITE_INTEGER:
+                case SQLITE_FLOAT:
+                    rows->values.emplace_back(sqlite3_column_double(stmt_, c));
+                    break;
+                case SQLITE_TEXT:
+                    rows->values.emplace_back(
+                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c)),
+                                          sqlite3_column_bytes(stmt_, c)));
+                    break;
+                case SQLITE_BLOB:
+                    rows->values.emplace_back(
+                        QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, c)),
+                                   sqlite3_column_bytes(stmt_, c)));
+                    break;
+                default:
+                    rows->values.emplace_back();
+                    break;
             }
         }
         ++rows->rowCount;
