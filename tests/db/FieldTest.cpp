@@ -49,6 +49,19 @@ private:
     db::ResultSet rows_;
 };
 
+// One open query on a database whose driver answers with one row of the given columns.
+struct OneRowQuery {
+    OneRowQuery(std::vector<db::Column> columns, std::vector<QVariant> values)
+        : connection(db::ResultSet{std::move(columns), std::move(values), 1}) {
+        database.bindHandle(&connection);
+        query.setSql(QStringLiteral("select * from dual"));
+        query.open();
+    }
+    OneRowConnection connection;
+    db::Database database{QStringLiteral("Field_Base")};
+    db::Query query{database};
+};
+
 }  // namespace
 
 TEST(Field, a_date_reads_alike_as_a_day_number_or_as_a_date_time) {
@@ -62,16 +75,10 @@ TEST(Field, a_date_reads_alike_as_a_day_number_or_as_a_date_time) {
     };
     for (const auto& d : deliveries) {
         SCOPED_TRACE(d.delivered);
-        db::ResultSet rows;
-        rows.columns = {{QStringLiteral("QUANDO"), db::ftDateTime}, {QStringLiteral("NADA"), db::ftDateTime}};
-        rows.values = {d.value, QVariant()};
-        rows.rowCount = 1;
-        OneRowConnection connection(rows);
-        db::Database database(QStringLiteral("Field_Base"));
-        database.bindHandle(&connection);
-        db::Query q(database);
-        q.setSql(QStringLiteral("select quando, nada from norda_pcp.pallet"));
-        q.open();
+        OneRowQuery one(
+            {{QStringLiteral("QUANDO"), db::ftDateTime}, {QStringLiteral("NADA"), db::ftDateTime}},
+            {d.value, QVariant()});
+        db::Query& q = one.query;
 
         const db::Field f = q.fieldByName(QStringLiteral("QUANDO"));
         EXPECT_EQ(f.asDateTime(), when);
@@ -89,16 +96,8 @@ TEST(Field, a_date_reads_alike_as_a_day_number_or_as_a_date_time) {
 }
 
 TEST(Field, a_date_without_time_of_day_reads_as_midnight) {
-    db::ResultSet rows;
-    rows.columns = {{QStringLiteral("DIA"), db::ftDate}};
-    rows.values = {QDate(2026, 12, 15)};
-    rows.rowCount = 1;
-    OneRowConnection connection(rows);
-    db::Database database(QStringLiteral("Field_Base"));
-    database.bindHandle(&connection);
-    db::Query q(database);
-    q.setSql(QStringLiteral("select dia from dual"));
-    q.open();
+    OneRowQuery one({{QStringLiteral("DIA"), db::ftDate}}, {QDate(2026, 12, 15)});
+    db::Query& q = one.query;
     const QDateTime midnight(QDate(2026, 12, 15), QTime(0, 0));
     EXPECT_EQ(q.field(0).asDateTime(), midnight);
     EXPECT_EQ(q.field(0).value(), QVariant(midnight));
