@@ -33,7 +33,7 @@ erpdb::front::OracleStatement tr(const QString& sql) {
 TEST(OracleFrontEnd, refuses_what_it_does_not_understand_and_names_the_statement) {
     const char* refused[] = {
         "select * from norda.a, norda.b where a.x = b.x(+)",
-        "select * from norda_pcp.pallet where rownum = 1",
+        "select * from norda_pcp.pallet where rownum > 1",
         "select 1 from dual; delete from norda_pcp.pallet",
         "select norda_pcp.pkg_pallet.nao_existe(1) from dual",
         "select norda.pkg_norda.set_empresa(1) from dual",
@@ -76,9 +76,9 @@ TEST(OracleFrontEnd, refuses_with_the_oracle_error_that_names_the_fault) {
         {"select norda_pcp.pkg_pallet.nada from dual",
          "ORA-00904: \"NORDA_PCP.PKG_PALLET.NADA\": invalid identifier in statement: "
          "select norda_pcp.pkg_pallet.nada from dual"},
-        {"select 1 from dual where rownum = 1",
-         "ORA-00904: ROWNUM is not supported by the database stand-in in statement: "
-         "select 1 from dual where rownum = 1"},
+        {"select rownum from dual",
+         "ORA-00904: ROWNUM in the select list is not supported by the database stand-in in statement: "
+         "select rownum from dual"},
         {"select 1 from norda.a a, norda.b b where a.x = b.x(+)",
          "ORA-00900: the (+) outer join is not supported; use LEFT JOIN in statement: "
          "select 1 from norda.a a, norda.b b where a.x = b.x(+)"},

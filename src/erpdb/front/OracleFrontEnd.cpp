@@ -5,8 +5,11 @@
 #include "erpdb/front/ConcatChains.h"
 #include "erpdb/front/DateTyping.h"
 #include "erpdb/front/NullOrdering.h"
+#include "erpdb/front/RowLimits.h"
 #include "erpdb/front/SessionCommands.h"
 #include "erpdb/front/StatementTokens.h"
+
+#include <algorithm>
 
 namespace erpdb::front {
 namespace {
@@ -129,8 +132,6 @@ private:
                 note.role = TokenRole::Sysdate;
             else if (w == u"USER" && !callFollows)
                 note.role = TokenRole::User;
-            else if (w == u"ROWNUM")
-                t_.refuse(904, QStringLiteral("ROWNUM is not supported by the database stand-in"));
             else if (w == u"MINUS")
                 note.role = TokenRole::Minus;
             return;
@@ -162,8 +163,16 @@ private:
             st.dateColumns = std::move(dates.resultDates);
             st.starColumn = dates.starItem;
         }
+        int cutoffSig = 0;
+        while (cutoffSig < endSig && t_.at(cutoffSig) < cutoff)
+            ++cutoffSig;
+        noteRowLimits(t_, cutoffSig, st);
         for (int i = 0; i < cutoff;) {
             TokenNote& n = note(st, i);
+            if (n.role == TokenRole::Omitted || n.role == TokenRole::ResultColumn) {
+                i = std::max(i, n.last) + 1;  // read by noteRowLimits
+                continue;
+            }
             int next = i + 1;
             switch (t_.tok(i).kind) {
                 case TokenKind::String:

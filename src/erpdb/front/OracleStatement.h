@@ -52,6 +52,9 @@ enum class TokenRole : std::uint8_t {
     Minus,            // the set operator MINUS
     Division,         // '/': Oracle divides exactly, whatever the operands' types
     ConcatSeparator,  // '||' between two operands of a concatenation chain (see TokenNote::concatOpens)
+    Omitted,          // a ROWNUM condition with its AND (or its WHERE), said instead as a RowLimit
+    ResultColumn,     // an ORDER BY item of a RowLimit's block as a column of the block's result:
+                      // TokenNote::position, else parts = the column's name
 };
 
 // Oracle sorts NULL as the largest value. An ORDER BY item without its own NULLS clause ends at a
@@ -76,6 +79,19 @@ struct TokenNote {
     std::uint8_t dateTextOpens = 0;
     std::uint8_t dateTextCloses = 0;
     ImpliedNulls nulls = ImpliedNulls::None;
+    int position = 0;  // ResultColumn: the item's place in the select list (from 1), 0 when by name
+};
+
+// A query block whose WHERE clause Oracle cuts with ROWNUM: it yields at most `rows` rows. Oracle
+// numbers the rows as FROM and WHERE yield them, before the block's ORDER BY sorts them, so a
+// block with an ORDER BY is cut first and sorted after: its ORDER BY items are noted as columns of
+// its result (TokenRole::ResultColumn), which a back end can sort by outside the cut block.
+struct RowLimit {
+    int select = 0;       // token index of the block's SELECT
+    int last = 0;         // token index of its last significant token, ORDER BY included
+    int orderBy = -1;     // token index of the ORDER of its ORDER BY; -1 when it has none
+    bool branch = false;  // one branch of UNION, INTERSECT or MINUS
+    qint64 rows = 0;
 };
 
 struct OracleStatement {
@@ -95,6 +111,8 @@ struct OracleStatement {
     // The index in dateColumns of a `*` whose columns only the database knows (a table's): it stands
     // for as many result columns as the statement has beyond the other items. -1: none.
     int starColumn = -1;
+    // The query blocks that ROWNUM cuts.
+    std::vector<RowLimit> rowLimits;
 };
 
 // What the front end needs to know of the database.
