@@ -155,6 +155,7 @@ TEST(RowLimit, what_has_no_limit_is_refused_naming_the_construct) {
         {"select id from t where rownum <= :n", "ROWNUM compared with a bind variable"},
         {"select id from t order by rownum", "ROWNUM in ORDER BY"},
         {"select id from t group by rownum", "ROWNUM in GROUP BY"},
+        {"select a from t union select b from u where b = 1 order by rownum", "ROWNUM in ORDER BY"},
         {"select id from t group by id having count(*) > rownum", "ROWNUM in HAVING"},
         {"select id from t a join u b on rownum = 1", "ROWNUM in the FROM clause"},
         {"select g, count(*) from t where rownum <= 3 group by g", "ROWNUM in a query with GROUP BY"},

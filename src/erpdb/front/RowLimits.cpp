@@ -187,6 +187,8 @@ private:
     void limit(const QueryBlock& b, const std::vector<int>& uses) {
         const int where = b.clause(u"WHERE");
         for (int k : uses) {
+            if (k >= b.end)
+                unsupported(QStringLiteral("ROWNUM in ORDER BY"));  // the ORDER BY of a whole UNION
             const auto clause = std::find_if(b.clauses.rbegin(), b.clauses.rend(),
                                              [k](const auto& c) { return c.first < k; });
             if (clause == b.clauses.rend())
