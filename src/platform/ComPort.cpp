@@ -116,11 +116,14 @@ QString ComPort::systemLocation(const QString& portName) {
         return {};
     if (QDir::isAbsolutePath(name))
         return name;
-    static const QRegularExpression com(QStringLiteral("^COM([1-9][0-9]{0,3})$"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = com.match(name);
-    if (match.hasMatch())
-        return QStringLiteral("/dev/ttyS") + QString::number(match.captured(1).toInt() - 1);
+    static const QRegularExpression device(QStringLiteral("^(COM|LPT)([1-9][0-9]{0,3})$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = device.match(name);
+    if (match.hasMatch()) {
+        const bool serial = match.captured(1).compare(u"COM", Qt::CaseInsensitive) == 0;
+        return (serial ? QStringLiteral("/dev/ttyS") : QStringLiteral("/dev/usb/lp")) +
+               QString::number(match.captured(2).toInt() - 1);
+    }
     return QDir::current().absoluteFilePath(name);
 }
 

@@ -34,7 +34,8 @@ public:
     ~ComPort() override;
 
     // The device of a port name: an absolute path as it is, "COMn" (any case) as /dev/ttyS<n-1>,
-    // any other name as a file relative to the working directory. Empty for an empty name.
+    // "LPTn" as /dev/usb/lp<n-1> (printers are on USB today), any other name as a file relative
+    // to the working directory. Empty for an empty name.
     static QString systemLocation(const QString& portName);
     // Whether the port exists and could be opened for reading and writing now: false for a
     // missing device, a file that is not a terminal, and a port another port object or program

@@ -29,6 +29,20 @@ ModuleSettings ModuleSettings::loadSounds(const QString& file) {
     return s;
 }
 
+QMap<QString, QString> ModuleSettings::loadPorts(const QString& file) {
+    QMap<QString, QString> ports;
+    if (!QFileInfo::exists(file))
+        return ports;
+    const platform::IniFile ini(file);
+    const QString section = QStringLiteral("Ports");
+    for (const QString& key : ini.readSection(section)) {
+        const QString target = ini.readString(section, key, QString());
+        if (!target.isEmpty())
+            ports.insert(key.trimmed().toUpper(), target);
+    }
+    return ports;
+}
+
 ModuleSettings ModuleSettings::load(const QString& file) {
     if (!QFileInfo::exists(file))
         throw SettingsError(
@@ -36,6 +50,7 @@ ModuleSettings ModuleSettings::load(const QString& file) {
                            "dados (seção [Database]) ou abra o módulo pelo ERP.")
                 .arg(file));
     ModuleSettings s = loadSounds(file);
+    s.ports = loadPorts(file);
     const platform::IniFile ini(file);
     const QString section = QStringLiteral("Database");
     s.server = ini.readString(section, QStringLiteral("Server"), QString());

@@ -11,7 +11,10 @@
 //   [Sounds]
 //   Error=/usr/share/norda/Erro.wav
 //   Ok=/usr/share/norda/Ok.wav
+//   [Ports]                 ; optional: where a printer port name leads on this machine
+//   LPT1=/dev/usb/lp0       ; a device, a file or a network printer such as 10.1.2.3:9100
 
+#include <QMap>
 #include <QString>
 
 #include <stdexcept>
@@ -36,6 +39,8 @@ struct ModuleSettings {
     QString rolePassword;
     QString errorSound;
     QString okSound;
+    // Printer port names (upper case) to what they stand for; names not listed keep their defaults.
+    QMap<QString, QString> ports;
 
     // The settings file in use: NORDA_PALLET_CONFIG when set, else "norda_pallet.ini" in `moduleFolder`.
     static QString defaultFile(const QString& moduleFolder);
@@ -44,6 +49,8 @@ struct ModuleSettings {
     static ModuleSettings load(const QString& file);
     // Sound files only; never fails (a missing file leaves them empty).
     static ModuleSettings loadSounds(const QString& file);
+    // The [Ports] section only; never fails (a missing file or section gives no entries).
+    static QMap<QString, QString> loadPorts(const QString& file);
 };
 
 }  // namespace session
