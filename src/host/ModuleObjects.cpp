@@ -5,6 +5,7 @@
 #include "db/DatabaseError.h"
 #include "db/Driver.h"
 #include "erpdb/OracleDriver.h"
+#include "labels/PrinterPort.h"
 #include "pallets/U_Pallet.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/SoundPlayer.h"
@@ -84,6 +85,7 @@ void ensureLoaded() {
         platform::SoundPlayer::setSoundFile(platform::SoundPlayer::Sound::Erro, sounds.errorSound);
     if (!sounds.okSound.isEmpty())
         platform::SoundPlayer::setSoundFile(platform::SoundPlayer::Sound::Ok, sounds.okSound);
+    labels::usePortSettings(session::ModuleSettings::loadPorts(settingsFile));
 }
 
 void dbSync(void* databaseHandle) {

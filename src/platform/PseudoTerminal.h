@@ -31,6 +31,9 @@ public:
     // side stays held until destruction, so its name is not reused meanwhile.
     void closeMaster();
     bool masterOpen() const { return master_ >= 0; }
+    // The master side, for polling and reading what a program writes to the device (a printer
+    // played on the pseudo-terminal reads its jobs there). -1 once closed.
+    int masterHandle() const { return master_; }
 
 private:
     int master_ = -1;

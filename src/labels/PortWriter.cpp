@@ -1,0 +1,235 @@
+// Devices and files through non-blocking descriptors and poll(); network printers over raw TCP.
+#include "labels/PortWriter.h"
+
+#include "labels/PrintError.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace labels {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    // Closes it now; false when closing reported an error (the data may not have reached the device).
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0 || errno == EINTR;  // after EINTR Linux has closed it already
+    }
+
+private:
+    int fd_;
+};
+
+// A device whose reader went away raises SIGPIPE on write. The module lives in the host's
+// process, so the signal is held back on this thread for the write, not ignored process-wide.
+class SigpipeHeld {
+public:
+    SigpipeHeld() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+        sigset_t pending;
+        sigpending(&pending);
+        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+    }
+    ~SigpipeHeld() {
+        sigset_t pending;
+        sigpending(&pending);
+        if (!wasPending_ && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec now{};
+            sigtimedwait(&pipe_, nullptr, &now);
+        }
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    SigpipeHeld(const SigpipeHeld&) = delete;
+    SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+
+private:
+    sigset_t pipe_{};
+    sigset_t previous_{};
+    bool wasPending_ = false;
+};
+
+int millisecondsUntil(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// Waits for `events` on fd until the deadline. An error or hang-up counts as ready: the next call
+// on the descriptor reports it.
+bool waitFor(int fd, short events, Clock::time_point deadline) {
+    for (;;) {
+        const int left = millisecondsUntil(deadline);
+        if (left == 0)
+            return false;
+        pollfd entry{fd, events, 0};
+        const int ready = ::poll(&entry, 1, left);
+        if (ready > 0)
+            return true;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// Writes everything; fails when the other end refuses it or takes nothing for kWriteTimeout.
+bool writeAll(int fd, const QByteArray& bytes, bool socket) {
+    const char* at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = socket ? ::send(fd, at, static_cast<size_t>(left), MSG_NOSIGNAL)
+                                       : ::write(fd, at, static_cast<size_t>(left));
+        if (written > 0) {
+            at += written;
+            left -= written;
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!waitFor(fd, POLLOUT, Clock::now() + kWriteTimeout))
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Non-blocking, so that a pipe without reader or a busy device fails instead of waiting forever;
+// a pipe's reader that is only starting gets kDeviceAnswerWait to appear.
+int openPlace(const PrinterPort& port) {
+    int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    if (port.kind == PrinterPort::Kind::File)
+        flags |= O_CREAT | O_TRUNC;
+    const QByteArray path = QFile::encodeName(port.target);
+    const Clock::time_point deadline = Clock::now() + kDeviceAnswerWait;
+    for (;;) {
+        const int fd = ::open(path.constData(), flags, 0666);
+        if (fd >= 0 || (errno != EINTR && errno != ENXIO))
+            return fd;
+        if (errno == ENXIO) {
+            if (Clock::now() >= deadline)
+                return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+}
+
+void writeToDevice(const PrinterPort& port, const QByteArray& bytes, const QString& porta) {
+    Descriptor fd(openPlace(port));
+    if (fd.get() < 0)
+        throw PrintError(openFailedText(porta));
+    bool written = false;
+    {
+        const SigpipeHeld held;
+        written = writeAll(fd.get(), bytes, false);
+    }
+    if (!written)
+        throw PrintError(sendFailedText());
+    if (!fd.close())
+        throw PrintError(closeFailedText());
+}
+
+// Connects to the first address that answers within kConnectTimeout (all addresses together).
+int connectNetwork(const PrinterPort& port, const QString& porta) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    const QByteArray service = QByteArray::number(port.tcpPort);
+    if (::getaddrinfo(port.target.toUtf8().constData(), service.constData(), &hints, &found) != 0)
+        throw PrintError(openFailedText(porta));
+    const Clock::time_point deadline = Clock::now() + kConnectTimeout;
+    bool anySocket = false;
+    int connected = -1;
+    for (const addrinfo* at = found; at && connected < 0; at = at->ai_next) {
+        Descriptor fd(
+            ::socket(at->ai_family, at->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, at->ai_protocol));
+        if (fd.get() < 0)
+            continue;
+        anySocket = true;
+        int result = ::connect(fd.get(), at->ai_addr, at->ai_addrlen);
+        if (result != 0 && errno == EINPROGRESS && waitFor(fd.get(), POLLOUT, deadline)) {
+            int error = 0;
+            socklen_t size = sizeof error;
+            result = ::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0 ? 0 : -1;
+        }
+        if (result == 0)
+            connected = fd.release();
+    }
+    ::freeaddrinfo(found);
+    if (connected < 0)
+        throw PrintError(anySocket ? openFailedText(porta) : connectionFailedText(porta));
+    return connected;
+}
+
+void writeToNetwork(const PrinterPort& port, const QByteArray& bytes, const QString& porta) {
+    Descriptor fd(connectNetwork(port, porta));
+    if (!writeAll(fd.get(), bytes, true))
+        throw PrintError(sendFailedText());
+    // The end of the job for the printer: it may then close its side.
+    ::shutdown(fd.get(), SHUT_WR);
+    if (!fd.close())
+        throw PrintError(closeFailedText());
+}
+
+}  // namespace
+
+QString sendFailedText() {
+    return QStringLiteral("Problemas ao enviar dados para a impressora !");
+}
+
+QString closeFailedText() {
+    return QStringLiteral("Problemas ao fechar a conexão com a impressora !");
+}
+
+QString openFailedText(const QString& porta) {
+    return QStringLiteral("Problemas ao abrir a porta ") + porta + QStringLiteral(" da impressora !");
+}
+
+QString connectionFailedText(const QString& porta) {
+    return QStringLiteral("Problemas ao abrir conexão com a porta ") + porta +
+           QStringLiteral(" da impressora !");
+}
+
+void writeToPlace(const PrinterPort& port, const QByteArray& bytes, const QString& porta) {
+    switch (port.kind) {
+        case PrinterPort::Kind::Network:
+            writeToNetwork(port, bytes, porta);
+            return;
+        case PrinterPort::Kind::Device:
+        case PrinterPort::Kind::File:
+            writeToDevice(port, bytes, porta);
+            return;
+        case PrinterPort::Kind::Spooler:
+            break;
+    }
+    throw PrintError(connectionFailedText(porta));
+}
+
+}  // namespace labels
