@@ -1,0 +1,157 @@
+// Template labels: the parameter list, the layout's checks, binding, and filling the template once
+// per row of the data query.
+#include "labels/U_EtiquetaZPL.h"
+
+#include "db/Database.h"
+#include "db/DatabaseError.h"
+#include "db/Param.h"
+#include "db/Query.h"
+#include "labels/PrinterOutput.h"
+#include "session/SharedRoutines.h"
+
+#include <QLocale>
+
+namespace labels {
+namespace {
+
+// Layout keys in the operator's messages: the shortest decimal form of the number.
+QString chave(double idLayout) {
+    return QString::number(idLayout, 'g', QLocale::FloatingPointShortest);
+}
+
+QString resolucaoDaEstacao(db::Database& database) {
+    db::Query q(database);
+    q.setSql(
+        QStringLiteral("SELECT RESOLUCAO_IMPRESSORA_ZEBRA FROM NORDA_PCP.PARAMETRO_BALANCA "
+                       "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND ESTACAO = :ESTACAO"));
+    q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(session::RetornaEmpresa(database));
+    q.paramByName(QStringLiteral("ESTACAO")).setValue(session::NomeTerminal());
+    q.open();
+    // A workstation without its row, or without a resolution in it, prints at 203 dpi: an empty
+    // template would send nothing and still count as printed.
+    const QString resolucao =
+        q.eof() ? QString() : q.value(QStringLiteral("RESOLUCAO_IMPRESSORA_ZEBRA")).toString();
+    return resolucao.trimmed().isEmpty() ? QStringLiteral("1") : resolucao.trimmed();
+}
+
+struct Modelo {
+    const char* coluna;
+    const char* rotulo;
+};
+
+// The template column and its name in messages, per resolution code.
+const Modelo* modeloDaResolucao(const QString& resolucao) {
+    static const Modelo modelos[] = {
+        {"LAYOUT_ETIQUETA", "203 dpi"},
+        {"LAYOUT_ETIQUETA_300DPI", "300 dpi"},
+        {"LAYOUT_ETIQUETA_600DPI", "600 dpi"},
+    };
+    if (resolucao == QLatin1String("1"))
+        return &modelos[0];
+    if (resolucao == QLatin1String("2"))
+        return &modelos[1];
+    if (resolucao == QLatin1String("3"))
+        return &modelos[2];
+    return nullptr;
+}
+
+void substitui(QString& texto, const QString& marcador, const QString& valor) {
+    // The marker must be present as written; then every spelling of it is replaced.
+    if (texto.contains(marcador, Qt::CaseSensitive))
+        texto.replace(marcador, valor, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+void TParametrosEtiquetaList::Add(TParametrosEtiqueta parametro) {
+    itens_.push_back(std::move(parametro));
+}
+
+const TParametrosEtiqueta& TParametrosEtiquetaList::Get(int index) const {
+    return itens_.at(static_cast<size_t>(index));
+}
+
+const TParametrosEtiqueta* TParametrosEtiquetaList::GetParam(const QString& nome) const {
+    for (const TParametrosEtiqueta& p : itens_) {
+        if (p.nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return &p;
+    }
+    return nullptr;
+}
+
+QString PreencheModeloEtiqueta(const QString& modelo, const db::Query& linha) {
+    QString texto = modelo;
+    for (int i = 0; i < linha.fieldCount(); ++i) {
+        const db::Field campo = linha.field(i);
+        const QString nome = campo.fieldName();
+        substitui(texto, QStringLiteral("<<") + nome + QStringLiteral(">>"), campo.asString());
+        substitui(texto, QStringLiteral("<<UNICODE ") + nome + QStringLiteral(">>"),
+                  session::HexParaTextoUnicode(campo.asString()));
+    }
+    return texto;
+}
+
+bool TParametrosEtiquetaList::ImprimeEtiquetaLayout(db::Database& database, const QString& porta,
+                                                    const QString& sql, const QString& resolucaoPedida,
+                                                    double idLayout) const {
+    const QString resolucao = resolucaoPedida.isEmpty() ? resolucaoDaEstacao(database) : resolucaoPedida;
+
+    db::Query layout(database);
+    layout.setSql(
+        QStringLiteral("SELECT SQL, LAYOUT_ETIQUETA, LAYOUT_ETIQUETA_300DPI, LAYOUT_ETIQUETA_600DPI "
+                       "FROM NORDA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :ID_LAYOUT_EXP "
+                       "AND NOVO_LAYOUT = 1"));
+    layout.paramByName(QStringLiteral("ID_LAYOUT_EXP")).setValue(idLayout);
+    layout.open();
+    if (layout.eof())
+        throw LayoutError(QStringLiteral("Layout Etiqueta (") + chave(idLayout) +
+                          QStringLiteral(") não localizado. Por favor verifique."));
+    if (layout.value(QStringLiteral("SQL")).toString().trimmed().isEmpty())
+        throw LayoutError(QStringLiteral("O campo Comando SQL do Layout Etiqueta (") + chave(idLayout) +
+                          QStringLiteral(") está vazio. Por favor verifique."));
+    const Modelo* modelo = modeloDaResolucao(resolucao);
+    // An unknown code would leave the template empty: nothing printed, yet reported as printed.
+    if (!modelo)
+        throw LayoutError(QStringLiteral("Resolução de impressora (") + resolucao +
+                          QStringLiteral(") inválida para o Layout Etiqueta (") + chave(idLayout) +
+                          QStringLiteral("). Por favor verifique."));
+    const QString textoModelo = layout.value(QString::fromLatin1(modelo->coluna)).toString();
+    if (textoModelo.trimmed().isEmpty())
+        throw LayoutError(QStringLiteral("O campo Código ZPL ") + QString::fromLatin1(modelo->rotulo) +
+                          QStringLiteral(" do Layout Etiqueta (") + chave(idLayout) +
+                          QStringLiteral(") está vazio. Por favor verifique."));
+
+    db::Query dados(database);
+    dados.setSql(sql.trimmed().isEmpty() ? layout.value(QStringLiteral("SQL")).toString() : sql);
+    for (const db::Param& p : dados.params()) {
+        if (!GetParam(p.name()))
+            throw LayoutError(QStringLiteral("Parâmetro (") + p.name() +
+                              QStringLiteral(") informado no SQL do Layout de Etiqueta (") + chave(idLayout) +
+                              QStringLiteral(") não previsto na Rotina de Impressão"));
+    }
+    for (db::Param& p : dados.params()) {
+        const TParametrosEtiqueta* valor = GetParam(p.name());
+        if (!valor)
+            throw LayoutError(
+                QStringLiteral("O parâmetro [") + p.name() +
+                QStringLiteral("] não foi declarado na lista de parâmetros. Por favor verifique."));
+        try {
+            // Converted here, not when the query runs, so a bad value names its parameter.
+            const QVariant convertido = db::coerceToType(valor->valor, valor->tipoDados, p.name());
+            p.setDataType(valor->tipoDados);
+            p.setValue(convertido);
+        } catch (const db::DatabaseError&) {
+            throw LayoutError(QStringLiteral("Atenção Problemas no parâmetro ") + p.name() +
+                              QStringLiteral(" com valor ") + valor->valor.toString() +
+                              QStringLiteral(" e tipo de dados ") + QString::number(int(valor->tipoDados)));
+        }
+    }
+    dados.open();
+    for (; !dados.eof(); dados.next()) {
+        EnviaImpressora(PreencheModeloEtiqueta(textoModelo, dados), porta);
+        session::RegistraUtilizacaoLayout(database, idLayout);
+    }
+    return true;
+}
+
+}  // namespace labels

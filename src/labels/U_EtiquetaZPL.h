@@ -1,0 +1,65 @@
+#pragma once
+// Template labels: a layout of NORDA_VEN.LAYOUT_EXP with NOVO_LAYOUT = 1 holds a data query with
+// named parameters and one ZPL template per printer resolution. Every row of the query becomes one
+// label: each "<<COLUMN>>" marker is replaced by the column's value and each "<<UNICODE COLUMN>>"
+// marker by the column's hexadecimal UTF-16 text decoded. The label thread hands the label's
+// values over as a TParametrosEtiquetaList and prints through ImprimeEtiquetaLayout.
+
+#include "db/FieldType.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <stdexcept>
+#include <vector>
+
+namespace db {
+class Database;
+class Query;
+}  // namespace db
+
+namespace labels {
+
+// A layout that cannot be printed; the text is the operator's message.
+class LayoutError : public std::runtime_error {
+public:
+    explicit LayoutError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+struct TParametrosEtiqueta {
+    QString nome;  // as written in the layout's SQL, without the colon
+    QVariant valor;
+    db::FieldType tipoDados = db::ftString;
+};
+
+class TParametrosEtiquetaList {
+public:
+    // Appends a parameter; the list keeps its own copy.
+    void Add(TParametrosEtiqueta parametro);
+    // The parameter at a 0-based index.
+    const TParametrosEtiqueta& Get(int index) const;
+    // The first parameter of that name, without regard to case; null when there is none.
+    const TParametrosEtiqueta* GetParam(const QString& nome) const;
+    int Count() const { return static_cast<int>(itens_.size()); }
+
+    // Prints every row of the layout's data query (or of `sql` when it is not empty) to `porta`,
+    // stamping the layout's date of use per row. `resolucao` "1", "2" or "3" picks the 203, 300 or
+    // 600 dpi template; empty takes the workstation's setting. Throws LayoutError with the
+    // operator's message, or the printer's error (labels::PrintError) for a row that failed; rows
+    // sent before an error stay printed.
+    bool ImprimeEtiquetaLayout(db::Database& database, const QString& porta, const QString& sql,
+                               const QString& resolucao, double idLayout) const;
+
+private:
+    std::vector<TParametrosEtiqueta> itens_;
+};
+
+// One label: the template with the markers of the query's current row replaced.
+QString PreencheModeloEtiqueta(const QString& modelo, const db::Query& linha);
+
+}  // namespace labels
