@@ -46,7 +46,8 @@ public:
     virtual void setCurrentCompany(double code) = 0;
     // The session's NLS settings, which the package may change for the rest of the session.
     virtual NlsSettings& nls() = 0;
-    // Package variables by their dotted name, without regard to case; null when never set.
+    // Package variables by their dotted name, without regard to case; a variable the session never
+    // set has the initial value its package declares (null when it declares none).
     virtual QVariant packageVariable(const QString& name) const = 0;
     virtual void setPackageVariable(const QString& name, const QVariant& value) = 0;
 };

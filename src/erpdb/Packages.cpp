@@ -25,6 +25,10 @@ void PackageRegistry::addFunction(const QString& name, int minArgs, int maxArgs,
     functions_.insert(name.toUpper(), Function{name.toUpper(), minArgs, maxArgs, std::move(body)});
 }
 
+void PackageRegistry::addVariable(const QString& name, const QVariant& initialValue) {
+    variables_.insert(name.toUpper(), initialValue);
+}
+
 const Procedure* PackageRegistry::procedure(const QString& upperName) const {
     auto it = procedures_.constFind(upperName);
     return it == procedures_.constEnd() ? nullptr : &it.value();

@@ -51,14 +51,20 @@ public:
     void addProcedure(const QString& name, int minArgs, int maxArgs, ProcedureBody body,
                       ProcedureEffect effect = ProcedureEffect::WritesDatabase);
     void addFunction(const QString& name, int minArgs, int maxArgs, FunctionBody body);
+    // A package variable that blocks may assign, with the value a session sees until it does.
+    void addVariable(const QString& name, const QVariant& initialValue = {});
 
     const Procedure* procedure(const QString& upperName) const;
     const Function* function(const QString& upperName) const;
+    bool hasVariable(const QString& upperName) const { return variables_.contains(upperName); }
+    // The declared initial value; null for a variable not declared.
+    QVariant variableInitialValue(const QString& upperName) const { return variables_.value(upperName); }
     const QHash<QString, Function>& functions() const { return functions_; }
 
 private:
     QHash<QString, Procedure> procedures_;
     QHash<QString, Function> functions_;
+    QHash<QString, QVariant> variables_;
 };
 
 // Helpers for package bodies.
@@ -71,5 +77,6 @@ void registerPkgErro(PackageRegistry& registry);
 void registerPkgLayoutExp(PackageRegistry& registry);
 void registerPkgPallet(PackageRegistry& registry);
 void registerPkgInconsistenciaContabil(PackageRegistry&);
+void registerPkgLoteEntrada(PackageRegistry& registry);
 
 }  // namespace erpdb

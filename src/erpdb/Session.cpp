@@ -287,6 +287,13 @@ std::unique_ptr<db::Connection> Session::openSibling(const QStringList& params) 
     return open(path_, user, password);
 }
 
+QVariant Session::packageVariable(const QString& name) const {
+    const QString key = name.toUpper();
+    auto it = packageVariables_.constFind(key);
+    return it != packageVariables_.constEnd() ? it.value()
+                                              : PackageRegistry::instance().variableInitialValue(key);
+}
+
 void Session::setRole(const QString& role, const QString& password) {
     const QString name = role.toUpper();
     switch (catalog().checkRole(name, password)) {

@@ -60,9 +60,8 @@ public:
     std::optional<double> currentCompany() const override { return company; }
     void setCurrentCompany(double code) override { company = code; }
     NlsSettings& nls() override { return nls_; }
-    QVariant packageVariable(const QString& name) const override {
-        return packageVariables_.value(name.toUpper());
-    }
+    // A variable this session never assigned has its declared initial value.
+    QVariant packageVariable(const QString& name) const override;
     void setPackageVariable(const QString& name, const QVariant& value) override {
         packageVariables_.insert(name.toUpper(), value);
     }

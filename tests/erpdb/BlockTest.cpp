@@ -19,6 +19,7 @@ QString insertCompany(int code) {
         .arg(code);
 }
 const QString kFailingCall = QStringLiteral("norda.pkg_norda.set_empresa(99);");  // no company 99
+const QString kCancelando = QStringLiteral("NORDA_PCP.PKG_LOTE_ENTRADA.V_CANCELANDO_IMPRESSAO");
 
 }  // namespace
 
@@ -38,11 +39,11 @@ protected:
 };
 
 TEST_F(BlockTest, runs_calls_dml_and_package_assignments_in_order) {
-    const QString error =
-        run(QStringLiteral(" begin\n") + insertCompany(2) +
-            QStringLiteral("\n norda.pkg_norda.set_empresa(2);\n"
-                           " norda_pcp.pkg_lote_entrada.v_cancelando_impressao := 1;\n"
-                           " norda_pcp.pkg_lote_entrada.v_motivo := 'Sem ' || 'papel';\n end; "));
+    const QString error = run(
+        QStringLiteral(" begin\n") + insertCompany(2) +
+        QStringLiteral("\n norda.pkg_norda.set_empresa(2);\n"
+                       " norda_pcp.pkg_lote_entrada.v_cancelando_impressao := 1;\n"
+                       " norda_pcp.pkg_lote_entrada.v_motivo_nao_impressao := 'Sem ' || 'papel';\n end; "));
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_EQ(companies(), 2);
     EXPECT_EQ(value(QStringLiteral("select norda.pkg_norda.get_empresa from dual")).toInt(), 2);
@@ -50,7 +51,9 @@ TEST_F(BlockTest, runs_calls_dml_and_package_assignments_in_order) {
                   .packageVariable(QStringLiteral("NORDA_PCP.PKG_LOTE_ENTRADA.V_CANCELANDO_IMPRESSAO"))
                   .toInt(),
               1);
-    EXPECT_EQ(session().packageVariable(QStringLiteral("norda_pcp.pkg_lote_entrada.v_motivo")).toString(),
+    EXPECT_EQ(session()
+                  .packageVariable(QStringLiteral("norda_pcp.pkg_lote_entrada.v_motivo_nao_impressao"))
+                  .toString(),
               QStringLiteral("Sem papel"));
 }
 
@@ -86,18 +89,19 @@ TEST_F(BlockTest, commit_inside_the_block_keeps_what_came_before_it) {
 TEST_F(BlockTest, exception_handlers_run_their_statements_and_raise_again_when_told) {
     // Handled: the work before the failure stays.
     EXPECT_TRUE(run(QStringLiteral("BEGIN ") + insertCompany(2) + kFailingCall +
-                    QStringLiteral(" EXCEPTION WHEN OTHERS THEN norda_pcp.pkg_x.v_erro := 1; END;"))
+                    QStringLiteral(" EXCEPTION WHEN OTHERS THEN ") + kCancelando +
+                    QStringLiteral(" := 1; END;"))
                     .isEmpty());
     EXPECT_EQ(companies(), 2);
-    EXPECT_EQ(session().packageVariable(QStringLiteral("NORDA_PCP.PKG_X.V_ERRO")).toInt(), 1);
+    EXPECT_EQ(session().packageVariable(kCancelando).toInt(), 1);
 
     // Re-raised: the original error reaches the caller and nothing stays.
-    const QString error =
-        run(QStringLiteral("BEGIN ") + insertCompany(3) + kFailingCall +
-            QStringLiteral(" EXCEPTION WHEN OTHERS THEN norda_pcp.pkg_x.v_erro := 0; RAISE; END;"));
+    const QString error = run(QStringLiteral("BEGIN ") + insertCompany(3) + kFailingCall +
+                              QStringLiteral(" EXCEPTION WHEN OTHERS THEN ") + kCancelando +
+                              QStringLiteral(" := 0; RAISE; END;"));
     EXPECT_TRUE(error.contains(QLatin1String("Empresa 99"))) << error.toStdString();
     EXPECT_EQ(companies(), 2);
-    EXPECT_EQ(session().packageVariable(QStringLiteral("NORDA_PCP.PKG_X.V_ERRO")).toInt(), 0);
+    EXPECT_EQ(session().packageVariable(kCancelando).toInt(), 0);
 }
 
 TEST_F(BlockTest, raise_application_error_carries_its_number_and_text) {
@@ -134,6 +138,8 @@ TEST_F(BlockTest, what_it_cannot_run_is_refused_with_the_name_or_the_block) {
         const char* mentions;
     } cases[] = {
         {"begin norda_pcp.pkg_pallet.nao_existe(1); end;", "NORDA_PCP.PKG_PALLET.NAO_EXISTE"},
+        {"begin norda_pcp.pkg_lote_entrada.v_cancelando := 1; end;",
+         "PLS-00201: identifier 'NORDA_PCP.PKG_LOTE_ENTRADA.V_CANCELANDO'"},
         {"begin norda.pkg_norda.set_empresa(1, 2); end;", "SET_EMPRESA"},
         {"declare x number; begin null; end;", "DECLARE"},
         {"begin if 1 = 1 then null; end if; end;", "begin if"},
@@ -174,7 +180,7 @@ TEST_F(BlockTest, only_blocks_that_write_wait_for_another_terminals_transaction)
         QStringLiteral("BEGIN NORDA.SET_NLS_PARAMETERS; END;"),
         QStringLiteral("BEGIN NORDA.PKG_NORDA.SET_EMPRESA(:empresa); END;"),
         QStringLiteral("begin select razao_social into :nome from norda_fis.empresa where codigo_empresa = "
-                       ":empresa; norda_pcp.pkg_x.v_nome := :nome; end;"),
+                       ":empresa; norda_pcp.pkg_lote_entrada.v_motivo_nao_impressao := :nome; end;"),
     };
     for (const QString& block : login) {
         SCOPED_TRACE(block.toStdString());
@@ -187,7 +193,8 @@ TEST_F(BlockTest, only_blocks_that_write_wait_for_another_terminals_transaction)
     EXPECT_EQ(other->queryValue(QStringLiteral("select norda.pkg_norda.get_empresa from dual")).toInt(), 1);
     EXPECT_EQ(other->queryValue(QStringLiteral("select to_char(1.5) from dual")).toString(),
               QStringLiteral("1,5"));
-    EXPECT_EQ(other->packageVariable(QStringLiteral("NORDA_PCP.PKG_X.V_NOME")).toString(),
+    EXPECT_EQ(other->packageVariable(QStringLiteral("NORDA_PCP.PKG_LOTE_ENTRADA.V_MOTIVO_NAO_IMPRESSAO"))
+                  .toString(),
               QStringLiteral("Frigorifico Teste"));
     EXPECT_EQ(other->queryValue(QStringLiteral("select count(*) from norda_fis.empresa")).toInt(), 1);
     // The host's session rows are session-private too.

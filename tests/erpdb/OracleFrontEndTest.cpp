@@ -275,7 +275,7 @@ TEST(OracleFrontEnd, reads_a_block_into_steps_whose_sql_the_back_end_prepares) {
         "BEGIN norda_pcp.pkg_pallet.fechar_pallet(:p);\n"
         " update norda.t set a = :b where c = :p;\n"
         " select x into :o from norda.t where y = :b for update;\n"
-        " norda_pcp.pkg_x.v_motivo := :b || 'x';\n"
+        " norda_pcp.pkg_lote_entrada.v_motivo_nao_impressao := :b || 'x';\n"
         "END;");
     const QStringList names{QStringLiteral("P"), QStringLiteral("B"), QStringLiteral("O")};
     QStringList prepared;
@@ -298,7 +298,7 @@ TEST(OracleFrontEnd, reads_a_block_into_steps_whose_sql_the_back_end_prepares) {
     EXPECT_TRUE(body->steps[2].forUpdate);
     EXPECT_EQ(body->steps[2].into, std::vector<int>{2});
     EXPECT_EQ(body->steps[3].kind, Kind::AssignVariable);
-    EXPECT_EQ(body->steps[3].variable, QStringLiteral("NORDA_PCP.PKG_X.V_MOTIVO"));
+    EXPECT_EQ(body->steps[3].variable, QStringLiteral("NORDA_PCP.PKG_LOTE_ENTRADA.V_MOTIVO_NAO_IMPRESSAO"));
     EXPECT_EQ(prepared, (QStringList{"update norda.t set a = :b where c = :p [B,P]",
                                      "select x from norda.t where y = :b for update [B] locks",
                                      "SELECT :b || 'x' FROM DUAL [B]"}));

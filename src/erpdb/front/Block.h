@@ -75,7 +75,8 @@ struct Block {
 using PrepareSql = std::function<std::unique_ptr<db::Statement>(const OracleStatement&)>;
 
 // Reads the block `source`, whose bind variables are `parameterNames` (upper case, in order).
-// Throws OraError 6550 (PLS-00103, PLS-00201, PLS-00306) naming what it does not understand, and
+// Throws OraError 6550 (PLS-00103, PLS-00201, PLS-00306) naming what it does not understand (among
+// it a procedure or package variable that no package declares), and
 // the front end's errors for the SQL inside it.
 std::unique_ptr<Block> readBlock(const QString& source, const QStringList& parameterNames,
                                  const Context& context, const PrepareSql& prepare);

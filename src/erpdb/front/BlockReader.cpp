@@ -49,6 +49,11 @@ private:
         throw OraError(6550, QStringLiteral("PLS-00103: %1 in block: %2").arg(reason, abbreviated(src_)));
     }
 
+    [[noreturn]] void undeclared(const QString& name) const {
+        throw OraError(6550, QStringLiteral("PLS-00201: identifier '%1' must be declared in block: %2")
+                                 .arg(name, abbreviated(src_)));
+    }
+
     int count() const { return static_cast<int>(sig_.size()); }
     const Token& tok(int k) const { return toks_[static_cast<size_t>(sig_[static_cast<size_t>(k)])]; }
     QStringView text(int k) const { return tok(k).text(src_); }
@@ -251,6 +256,9 @@ private:
                 step.variable = dottedName(k, m);
                 if (k != m || step.variable.count(u'.') != 2)
                     fail(QStringLiteral("only package variables and bind variables can be assigned"));
+                // Oracle refuses a variable its package does not declare when it compiles the block.
+                if (!PackageRegistry::instance().hasVariable(step.variable))
+                    undeclared(step.variable);
                 step.kind = Kind::AssignVariable;
             }
             if (m + 1 >= e)
@@ -273,10 +281,8 @@ private:
             return step;
         }
         const Procedure* procedure = PackageRegistry::instance().procedure(name);
-        if (!procedure) {
-            throw OraError(6550, QStringLiteral("PLS-00201: identifier '%1' must be declared in block: %2")
-                                     .arg(name, abbreviated(src_)));
-        }
+        if (!procedure)
+            undeclared(name);
         const int n = static_cast<int>(args.size());
         if (n < procedure->minArgs || n > procedure->maxArgs)
             throw OraError(

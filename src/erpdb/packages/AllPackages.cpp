@@ -9,6 +9,7 @@ void registerAllPackages(PackageRegistry& registry) {
     registerPkgLayoutExp(registry);
     registerPkgPallet(registry);
     registerPkgInconsistenciaContabil(registry);
+    registerPkgLoteEntrada(registry);
 }
 
 }  // namespace erpdb
