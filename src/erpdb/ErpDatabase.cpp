@@ -24,6 +24,26 @@ CREATE TABLE ERPDB_COMMENT (KIND VARCHAR2(10) NOT NULL, OBJECT_NAME VARCHAR2(200
                             TEXT VARCHAR2(4000), PRIMARY KEY (KIND, OBJECT_NAME));
 )sql";
 
+// The ERP's triggers, in SQLite, created after the schema scripts. They read the calling session's
+// package variables through ERPDB_PACKAGE_VARIABLE, which every session registers for itself, so
+// each terminal's deletes see that terminal's state.
+//
+// Deleting a box keeps its label in NORDA_PCP.ETIQUETA_CANCELADA, with the reason only when the
+// label thread was cancelling its own label (NORDA_PCP.PKG_LOTE_ENTRADA, PkgLoteEntrada.cpp).
+const char* const kTriggers = R"sql(
+CREATE TRIGGER NORDA_PCP__TR_LOTE_ENTRADA_CANCELADA AFTER DELETE ON NORDA_PCP__LOTE_ENTRADA
+BEGIN
+  INSERT INTO NORDA_PCP__ETIQUETA_CANCELADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO,
+              PESO_LIQUIDO, MOTIVO, CANCELADA_IMPRESSAO, USUARIO, DATA_CANCELAMENTO)
+  SELECT OLD.ID_LOTE_ENTRADA, OLD.NUMERO_CAIXA, OLD.SEQUENCIAL_PRODUTO, OLD.PESO,
+         CASE WHEN CANCELANDO = 1
+              THEN ERPDB_PACKAGE_VARIABLE('NORDA_PCP.PKG_LOTE_ENTRADA.V_MOTIVO_NAO_IMPRESSAO') END,
+         CASE WHEN CANCELANDO = 1 THEN 1 ELSE 0 END, USER(), SYSDATE()
+    FROM (SELECT CAST(ERPDB_PACKAGE_VARIABLE('NORDA_PCP.PKG_LOTE_ENTRADA.V_CANCELANDO_IMPRESSAO')
+                      AS NUMERIC) AS CANCELANDO);
+END;
+)sql";
+
 [[noreturn]] void fail(const QString& message) {
     throw db::DatabaseError(message);
 }
@@ -69,6 +89,12 @@ void runSchema(Session& session) {
                 fail(QStringLiteral("%1: %2").arg(name, e.message()));
             }
         }
+    }
+    try {
+        session.execRaw(QString::fromUtf8(kTriggers));
+    } catch (const db::DatabaseError& e) {
+        session.rollback();
+        fail(QStringLiteral("triggers: %1").arg(e.message()));
     }
     session.commit();
 }

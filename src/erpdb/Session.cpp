@@ -114,6 +114,16 @@ void packageFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     });
 }
 
+// ERPDB_PACKAGE_VARIABLE(name): a package variable of the calling session, for the stand-in's
+// triggers, which stand for the ERP's triggers that read package state.
+void packageVariableFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* session = static_cast<Session*>(sqlite3_user_data(ctx));
+    guardedCall(ctx, [&] {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+        setSqliteResult(ctx, session->packageVariable(name));
+    });
+}
+
 }  // namespace
 
 Session::Session(QString path, QString user) : path_(std::move(path)), user_(std::move(user)) {}
@@ -189,6 +199,8 @@ void Session::registerFunctions() {
                                nullptr);
     sqlite3_create_function_v2(db_, "CURRVAL", 1, SQLITE_UTF8, this, currvalFunction, nullptr, nullptr,
                                nullptr);
+    sqlite3_create_function_v2(db_, "ERPDB_PACKAGE_VARIABLE", 1, SQLITE_UTF8, this, packageVariableFunction,
+                               nullptr, nullptr, nullptr);
     const PackageRegistry& registry = PackageRegistry::instance();
     for (auto it = registry.functions().cbegin(); it != registry.functions().cend(); ++it) {
         const QByteArray name = QString(it.key()).replace(u'.', QStringLiteral("__")).toUtf8();

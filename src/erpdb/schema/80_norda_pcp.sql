@@ -591,6 +591,22 @@ CREATE SEQUENCE NORDA_PCP.SQ_LOTE_ENTRADA START WITH 1;
 -- Box numbers are drawn from their own sequence, apart from the lot entry keys.
 CREATE SEQUENCE NORDA_PCP.SQ_NUMERO_CAIXA START WITH 1;
 
+-- One row per deleted box, written by the trigger on LOTE_ENTRADA. CANCELADA_IMPRESSAO is 1 when
+-- the label thread deleted the box because its label failed (PKG_LOTE_ENTRADA.V_CANCELANDO_IMPRESSAO
+-- was 1), with its reason in MOTIVO; 0 and no reason for a box deleted later by anyone else.
+CREATE TABLE NORDA_PCP.ETIQUETA_CANCELADA (
+    ID_LOTE_ENTRADA                 NUMBER(10)      NOT NULL,
+    NUMERO_CAIXA                    VARCHAR2(30),
+    SEQUENCIAL_PRODUTO              NUMBER(10),
+    PESO_LIQUIDO                    NUMBER(15,3),
+    MOTIVO                          VARCHAR2(4000),
+    CANCELADA_IMPRESSAO             NUMBER(1)       DEFAULT 0 NOT NULL,
+    USUARIO                         VARCHAR2(30),
+    DATA_CANCELAMENTO               DATE            NOT NULL
+);
+COMMENT ON TABLE NORDA_PCP.ETIQUETA_CANCELADA IS 'Box labels whose lot entry was deleted: by the failed printing of the label (with its reason) or later';
+CREATE INDEX NORDA_PCP.IX_ETIQUETA_CANCELADA_LOTE ON NORDA_PCP.ETIQUETA_CANCELADA (ID_LOTE_ENTRADA);
+
 CREATE TABLE NORDA_PCP.MOTIVO_ESTORNO_PRODUCAO (
     ID_MOTIVO_ESTORNO_PRODUCAO      NUMBER(10)      NOT NULL,
     DESCRICAO                       VARCHAR2(100),
