@@ -6,6 +6,7 @@
 #include "db/Driver.h"
 #include "erpdb/OracleDriver.h"
 #include "labels/PrinterPort.h"
+#include "labels/U_GeraEtiquetaProducao.h"
 #include "pallets/U_Pallet.h"
 #include "platform/FormatSettings.h"
 #include "platform/gui/SoundPlayer.h"
@@ -134,6 +135,9 @@ void exFPallet(bool modal) {
 
 void libExit() {
     Objects& o = objects();
+    // Label runs still going stop before their next label and leave the windows alone; the
+    // module waits for them before anything they use goes.
+    labels::AguardaEtiquetas();
     for (QPointer<pallets::TF_Pallet>& w : o.nonModalWindows)
         delete w.data();
     o.nonModalWindows.clear();

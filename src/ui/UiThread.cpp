@@ -66,6 +66,11 @@ void runPending() {
 
 }  // namespace
 
+void runPendingCalls() {
+    if (isUiThread())
+        runPending();
+}
+
 bool isUiThread() {
     const QCoreApplication* app = QCoreApplication::instance();
     return !app || QThread::currentThread() == app->thread();

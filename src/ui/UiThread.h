@@ -23,6 +23,10 @@ bool isUiThread();
 // the worker waiting.
 void runOnUiThread(const std::function<void()>& task);
 
+// Runs, on the user-interface thread, the workers' calls that are waiting for it, without
+// delivering any other event: for a wait on that thread for a worker that may need it.
+void runPendingCalls();
+
 // Runs `fn` on the user-interface thread as runOnUiThread() does and returns its result to the
 // calling thread. The caller waits meanwhile, so `fn` may take its arguments by reference.
 template <class Fn>

@@ -1,0 +1,131 @@
+// Printing one label of a run: the second-copy bookkeeping, then the first and the second layout,
+// each a template layout or a fixed layout.
+#include "db/Database.h"
+#include "db/DatabaseError.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "labels/EtapasEtiqueta.h"
+#include "labels/ParametrosEtiqueta.h"
+#include "labels/PrintError.h"
+#include "labels/U_EtiquetaZPL.h"
+#include "labels/U_GeraEtiquetaProducao.h"
+#include "ui/UiThread.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace labels {
+namespace {
+
+QString chave(double idLayout) {
+    return QString::number(idLayout, 'g', QLocale::FloatingPointShortest);
+}
+
+}  // namespace
+
+void TGeraEtiquetaTesteira::imprime() {
+    if (etiqueta.seta2ViaImpressa)
+        registraSegundaVia();
+    bool impressa = ImprimeLayout(false);
+    if (impressa)
+        impressa = ImprimeLayout(true);
+    // The copy is counted (its row stays) but the box no longer shows one printed.
+    if (!impressa && etiqueta.seta2ViaImpressa)
+        desfazSegundaVia();
+}
+
+void TGeraEtiquetaTesteira::registraSegundaVia() {
+    db::Transaction::run(*db_, [this] {
+        db::Query marca(*db_);
+        marca.setSql(QStringLiteral(
+            "UPDATE NORDA_PCP.LOTE_ENTRADA SET SEGUNDA_VIA = 1 WHERE NUMERO_CAIXA = :NUMERO_CAIXA"));
+        marca.paramByName(QStringLiteral("NUMERO_CAIXA")).setAsString(etiqueta.numeroCaixa);
+        marca.execSQL();
+        db::Query registra(*db_);
+        registra.setSql(QStringLiteral(
+            "INSERT INTO NORDA_PCP.SEGUNDA_VIA (ID_SEGUNDA_VIA, ID_LOTE_ENTRADA, ID_MOTIVO_SEGUNDA_VIA, "
+            "ESTACAO) "
+            "VALUES (NORDA_PCP.SQ_SEGUNDA_VIA.NEXTVAL, :ID_LOTE_ENTRADA, :ID_MOTIVO_SEGUNDA_VIA, :ESTACAO)"));
+        registra.paramByName(QStringLiteral("ID_LOTE_ENTRADA")).setValue(etiqueta.idLoteEntrada);
+        registra.paramByName(QStringLiteral("ID_MOTIVO_SEGUNDA_VIA")).setValue(etiqueta.idMotivoSegundaVia);
+        registra.paramByName(QStringLiteral("ESTACAO")).setAsString(etiqueta.nomeTerminal);
+        registra.execSQL();
+    });
+}
+
+void TGeraEtiquetaTesteira::desfazSegundaVia() {
+    db::Query q(*db_);
+    q.setSql(QStringLiteral(
+        "UPDATE NORDA_PCP.LOTE_ENTRADA SET SEGUNDA_VIA = 0 WHERE NUMERO_CAIXA = :NUMERO_CAIXA"));
+    q.paramByName(QStringLiteral("NUMERO_CAIXA")).setAsString(etiqueta.numeroCaixa);
+    q.execSQL();
+}
+
+bool TGeraEtiquetaTesteira::ImprimeLayout(bool segunda) {
+    double idLayout = etiqueta.idLayoutImpressao;
+    if (segunda) {
+        if (std::trunc(etiqueta.idLayoutImpressaoSecundaria) < 1)
+            return etiquetaImpressa = true;
+        idLayout = etiqueta.idLayoutImpressaoSecundaria;
+    }
+    db::Query cabecalho(*db_);
+    cabecalho.setSql(QStringLiteral(
+        "SELECT ID_LAYOUT_EXP, DESCRICAO, PREFIXO, EXTENSAO, TIPO, ID_IDIOMA, SQL, ATIVO, "
+        "NVL(NOVO_LAYOUT, 0) NOVO_LAYOUT FROM NORDA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :ID_LAYOUT_EXP"));
+    cabecalho.paramByName(QStringLiteral("ID_LAYOUT_EXP")).setValue(idLayout);
+    cabecalho.open();
+    if (cabecalho.eof()) {
+        mensagem(QStringLiteral("Verifique a existência do Layout Informado(") + chave(idLayout) +
+                     QStringLiteral(")!"),
+                 20, true);
+        throw ExecucaoAbortada{};
+    }
+    if (cabecalho.value(QStringLiteral("NOVO_LAYOUT")).toInt() == 1)
+        etiquetaImpressa = imprimeModelo(idLayout, cabecalho.value(QStringLiteral("SQL")).toString());
+    else
+        etiquetaImpressa = imprimeFixo(cabecalho);
+    return etiquetaImpressa;
+}
+
+bool TGeraEtiquetaTesteira::imprimeModelo(double idLayout, const QString& sqlDoLayout) {
+    try {
+        // The names of the query that will run; a replacement query may name others than the
+        // layout's own, and each needs its value.
+        QStringList nomes = ParametrosDoSql(sqlDoLayout);
+        if (!etiqueta.sqlFixaImpressao.trimmed().isEmpty())
+            nomes += ParametrosDoSql(etiqueta.sqlFixaImpressao);
+        const TParametrosEtiquetaList lista = MontaParametrosEtiqueta(
+            *db_, etiqueta, nomes, quantidadeEtiquetasInternas, parametrosAdicionais());
+        return lista.ImprimeEtiquetaLayout(*db_, etiqueta.portaImpressora, etiqueta.sqlFixaImpressao,
+                                           QString(), idLayout);
+    } catch (const LayoutError& e) {
+        mensagem(e.message(), 20, true);
+    } catch (const PrintError& e) {
+        mensagem(e.message(), 20, true);
+    } catch (const std::exception& e) {
+        mensagem(QString::fromUtf8(e.what()), 20, true);
+    }
+    return false;
+}
+
+bool TGeraEtiquetaTesteira::imprimeFixo(const db::Query&) {
+    return false;
+}
+
+QList<QPair<QString, QString>> TGeraEtiquetaTesteira::parametrosAdicionais() {
+    QList<QPair<QString, QString>> lista;
+    if (!etiqueta.Q_ParametrosAdicionais)
+        return lista;
+    naInterface([&] {
+        db::Query* q = etiqueta.Q_ParametrosAdicionais;
+        if (!q->active())
+            q->open();
+        for (q->first(); !q->eof(); q->next())
+            lista.append({q->value(QStringLiteral("PARAMETRO")).toString(),
+                          q->value(QStringLiteral("VALOR")).toString()});
+    });
+    return lista;
+}
+
+}  // namespace labels

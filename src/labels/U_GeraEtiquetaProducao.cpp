@@ -1,0 +1,455 @@
+// The label thread's run: its lifetime, the handle, the process-wide label lock, the loop over the
+// labels with its progress, refreshes and messages, and box numbering.
+#include "labels/U_GeraEtiquetaProducao.h"
+
+#include "db/Database.h"
+#include "db/DatabaseError.h"
+#include "db/Query.h"
+#include "labels/EtapasEtiqueta.h"
+#include "platform/NumberFormat.h"
+#include "session/SharedRoutines.h"
+#include "ui/U_MensagemPadrao.h"
+#include "ui/UiThread.h"
+
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QWidget>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+namespace labels {
+
+namespace detail {
+
+// Shared by the run and every handle to it; outlives whichever goes last.
+struct EstadoExecucao {
+    mutable std::mutex mutex;
+    std::condition_variable mudou;
+    bool terminar = false;
+    bool terminado = false;
+    QList<ResultadoEtiqueta> resultados;
+    // Touched on the user-interface thread only: the caller went away.
+    bool desligado = false;
+
+    bool terminarPedido() const {
+        std::lock_guard lock(mutex);
+        return terminar;
+    }
+};
+
+}  // namespace detail
+
+namespace {
+
+// The process-wide label lock of runs that print straight to a port: one such run at a time, so
+// labels never interleave on a port. On a cache line of its own, as it is taken from many threads.
+struct alignas(64) TFixCriticalSection {
+    std::mutex mutex;
+};
+TFixCriticalSection travaEtiquetas;
+
+// The runs the engine has started and not yet freed.
+struct Execucoes {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<TGeraEtiquetaTesteira>> threads;
+    std::vector<std::weak_ptr<detail::EstadoExecucao>> estados;
+};
+
+Execucoes& execucoes() {
+    static Execucoes e;
+    return e;
+}
+
+// Frees the runs whose thread has ended.
+void liberaTerminadas() {
+    std::vector<std::unique_ptr<TGeraEtiquetaTesteira>> terminadas;
+    {
+        Execucoes& e = execucoes();
+        std::lock_guard lock(e.mutex);
+        for (auto it = e.threads.begin(); it != e.threads.end();) {
+            if ((*it)->isFinished()) {
+                terminadas.push_back(std::move(*it));
+                it = e.threads.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        std::erase_if(e.estados, [](const auto& estado) { return estado.expired(); });
+    }
+    for (auto& thread : terminadas)
+        thread->wait();
+}
+
+}  // namespace
+
+// ---- handle ----------------------------------------------------------------------------------
+
+void TEtiquetaRun::Terminate() const {
+    if (!estado_)
+        return;
+    {
+        std::lock_guard lock(estado_->mutex);
+        estado_->terminar = true;
+    }
+    estado_->mudou.notify_all();
+}
+
+bool TEtiquetaRun::FprocessoTerminado() const {
+    if (!estado_)
+        return true;
+    std::lock_guard lock(estado_->mutex);
+    return estado_->terminado;
+}
+
+bool TEtiquetaRun::WaitFor(int ms) const {
+    if (!estado_)
+        return true;
+    using Clock = std::chrono::steady_clock;
+    const auto limite = Clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
+    const bool naInterface = ui::isUiThread();
+    for (;;) {
+        // The run may be waiting for this thread; serve it between short waits.
+        if (naInterface)
+            ui::runPendingCalls();
+        std::unique_lock lock(estado_->mutex);
+        auto fim = Clock::now() + std::chrono::milliseconds(naInterface ? 5 : 100);
+        if (ms >= 0 && fim > limite)
+            fim = limite;
+        if (estado_->mudou.wait_until(lock, fim, [this] { return estado_->terminado; }))
+            return true;
+        if (ms >= 0 && Clock::now() >= limite)
+            return false;
+    }
+}
+
+void TEtiquetaRun::Desliga() const {
+    if (!estado_)
+        return;
+    estado_->desligado = true;
+    Terminate();
+}
+
+QList<ResultadoEtiqueta> TEtiquetaRun::Resultados() const {
+    if (!estado_)
+        return {};
+    std::lock_guard lock(estado_->mutex);
+    return estado_->resultados;
+}
+
+// ---- the run ---------------------------------------------------------------------------------
+
+TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& dados, bool interna,
+                                             std::unique_ptr<db::Database> database,
+                                             std::shared_ptr<detail::EstadoExecucao> estado)
+    : etiqueta(dados), db_(std::move(database)), estado_(std::move(estado)) {
+    if (interna) {
+        etiqueta.etiquetaInterna = true;
+        quantidadeEtiquetasInternas = etiqueta.qtdEtiquetas;
+        etiqueta.qtdEtiquetas = 1;
+    } else {
+        etiqueta.Q_ParametrosAdicionais = nullptr;
+        etiqueta.atualizarQuantidadeEtiquetasInternasImpressas = false;
+        etiqueta.etiquetaInterna = false;
+    }
+    dataBaseNameThread = etiqueta.dataBaseName.trimmed();
+    if (dataBaseNameThread.isEmpty())
+        dataBaseNameThread = QStringLiteral("data_base");
+}
+
+TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira() {
+    wait();
+}
+
+TEtiquetaRun TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etiqueta, bool interna) {
+    liberaTerminadas();
+    QString nome = etiqueta.dataBaseName.trimmed();
+    if (nome.isEmpty())
+        nome = QStringLiteral("data_base");
+    db::Database* origem = db::Database::find(nome);
+    if (!origem)
+        throw db::DatabaseError(QStringLiteral("Database '%1' not found.").arg(nome));
+    auto estado = std::make_shared<detail::EstadoExecucao>();
+    std::unique_ptr<TGeraEtiquetaTesteira> thread(
+        new TGeraEtiquetaTesteira(etiqueta, interna, origem->openSibling(), estado));
+    TGeraEtiquetaTesteira* iniciada = thread.get();
+    {
+        Execucoes& e = execucoes();
+        std::lock_guard lock(e.mutex);
+        e.threads.push_back(std::move(thread));
+        e.estados.push_back(estado);
+    }
+    iniciada->start();
+    return TEtiquetaRun(std::move(estado));
+}
+
+void TGeraEtiquetaTesteira::run() {
+    std::unique_lock trava(travaEtiquetas.mutex, std::defer_lock);
+    if (!etiqueta.usaSpoolImpressora)
+        trava.lock();
+    FprocessoTerminado = false;
+    etiqueta.iteracaoEtiquetas = 0;
+    try {
+        corpo();
+    } catch (const ExecucaoAbortada&) {
+        // The step showed its message.
+    } catch (const std::exception& e) {
+        // A failure no step expected still reaches the operator: a label that silently did not
+        // come out is a box that cannot be shipped.
+        try {
+            mensagem(QString::fromUtf8(e.what()), 20, true);
+        } catch (...) {
+        }
+    }
+    // The connection belongs to this thread; it goes with the run.
+    db_.reset();
+    FprocessoTerminado = true;
+    if (trava.owns_lock())
+        trava.unlock();
+    {
+        std::lock_guard lock(estado_->mutex);
+        estado_->terminado = true;
+    }
+    estado_->mudou.notify_all();
+}
+
+void TGeraEtiquetaTesteira::corpo() {
+    const int pedidas = etiqueta.qtdEtiquetas;
+    naInterface([&] {
+        if (etiqueta.BarraStatus) {
+            etiqueta.BarraStatus->clearMessage();
+            etiqueta.BarraStatus->showMessage(QStringLiteral("Etiquetas : 1 de ") + QString::number(pedidas));
+        }
+    });
+    if (etiqueta.qtdEtiquetas <= 0)
+        etiqueta.qtdEtiquetas = 1;
+    naInterface([&] {
+        if (etiqueta.BarraProgressao) {
+            etiqueta.BarraProgressao->setMaximum(etiqueta.qtdEtiquetas);
+            etiqueta.BarraProgressao->setValue(0);
+        }
+    });
+    for (int i = 0; i < etiqueta.qtdEtiquetas; ++i) {
+        if (estado_->terminarPedido()) {
+            FprocessoTerminado = true;
+            return;
+        }
+        bool continua = false;
+        try {
+            continua = produzEtiqueta();
+        } catch (const ExecucaoAbortada&) {
+            anota();
+            throw;
+        }
+        anota();
+        if (!continua)
+            return;
+    }
+}
+
+bool TGeraEtiquetaTesteira::produzEtiqueta() {
+    etiqueta.iteracaoEtiquetas += 1;
+    // The first label keeps a number the caller gave it; "ISENTO" labels are never numbered.
+    if (etiqueta.numeroCaixa.toUpper() != QLatin1String("ISENTO") &&
+        (etiqueta.numeroCaixa.isEmpty() || etiqueta.iteracaoEtiquetas > 1))
+        etiqueta.numeroCaixa = GeraNumeroCaixa();
+    validouEtq = true;
+    etiquetaImpressa = false;
+    etiqueta.retornoValidacaoTesteira = true;
+    if (etiqueta.validaTesteira) {
+        ValidaEtiqueta();
+        if (etiqueta.etiquetaRetornoMateriaPrima) {
+            etiqueta.pesoRetornoMateriaPrima -= etiqueta.pesoLiquido;
+            etiqueta.qtdeEtiquetaRetorno -= 1;
+            if (!validouEtq)
+                return false;
+        }
+    }
+    if (validouEtq && etiqueta.geraLoteEntrada) {
+        etiqueta.producao = 1;
+        GravaLoteEntrada();
+    }
+    if (etiqueta.atualizaLoteAbate == 1)
+        VinculaLoteAbate();
+    if (validouEtq && etiqueta.atualizaPrateleira)
+        AlocaPrateleira();
+    if (validouEtq && etiqueta.imprimeTesteira)
+        imprime();
+    etiqueta.retornoValidacaoTesteira = validouEtq;
+    atualizaChamador();
+    if (validouEtq) {
+        if (etiquetaImpressa || !etiqueta.imprimeTesteira)
+            confirmaPesagem();
+        else
+            etiqueta.retornoValidacaoTesteira = etiquetaImpressa;
+    } else {
+        etiqueta.retornoValidacaoTesteira = etiquetaImpressa;
+    }
+    return true;
+}
+
+void TGeraEtiquetaTesteira::anota() {
+    ResultadoEtiqueta resultado;
+    resultado.numeroCaixa = etiqueta.numeroCaixa;
+    resultado.validada = validouEtq;
+    resultado.impressa = validouEtq && (etiquetaImpressa || !etiqueta.imprimeTesteira);
+    std::lock_guard lock(estado_->mutex);
+    estado_->resultados.append(resultado);
+}
+
+QString TGeraEtiquetaTesteira::GeraNumeroCaixa() {
+    try {
+        const QVariant fabrica = session::BuscaValorCampo(
+            *db_, QStringLiteral("NORDA_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_FABRICA"),
+            QStringLiteral("ID_LINHA_PRODUCAO"), {}, etiqueta.idLinhaProducao);
+        etiqueta.codigoFabricaCodBar = fabrica.toString();
+    } catch (const std::exception&) {
+        // The factory code stays as it was.
+    }
+    try {
+        const QVariant empresa = session::BuscaValorCampo(
+            *db_, QStringLiteral("NORDA_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
+            QStringLiteral("ID_LINHA_PRODUCAO"), {}, etiqueta.idLinhaProducao);
+        db::Query q(*db_);
+        q.setSql(QStringLiteral(
+            "SELECT P.FORMATO_NUMERO_CAIXA, P.IMPRIME_EMPRESA FROM NORDA_PCP.PARAMETRO_NUMERO_ETIQUETA P "
+            "JOIN NORDA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA "
+            "WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+        q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(empresa);
+        q.open();
+        const QString formato =
+            q.eof() ? QString() : q.value(QStringLiteral("FORMATO_NUMERO_CAIXA")).toString();
+        const bool imprimeEmpresa = !q.eof() && q.value(QStringLiteral("IMPRIME_EMPRESA")).toInt() == 1;
+        q.close();
+        const double sequencial =
+            session::ProximoSequencial(*db_, QStringLiteral("NORDA_PCP.SQ_NUMERO_CAIXA"));
+        QString numero = platform::formatFloat(
+            formato.trimmed().isEmpty() ? QStringLiteral("00000000") : formato, sequencial);
+        if (imprimeEmpresa)
+            numero += platform::formatFloat(QStringLiteral("000"),
+                                            platform::strToFloat(etiqueta.codigoFabricaCodBar));
+        return numero;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void TGeraEtiquetaTesteira::MostraMensagem() {
+    ui::ExibeMensagemPadrao(mensagemSincronizada, tamanhoFonteMsg, disparaSomErro);
+}
+
+void TGeraEtiquetaTesteira::mensagem(const QString& texto, int tamanho, bool somErro) {
+    mensagemSincronizada = texto;
+    tamanhoFonteMsg = tamanho;
+    disparaSomErro = somErro;
+    ui::callOnUiThread([this] { MostraMensagem(); });
+}
+
+void TGeraEtiquetaTesteira::naInterface(const std::function<void()>& tarefa) {
+    ui::callOnUiThread([this, &tarefa] {
+        if (!estado_->desligado)
+            tarefa();
+    });
+}
+
+namespace {
+
+void reabre(db::Query* query) {
+    if (!query)
+        return;
+    try {
+        query->close();
+        query->open();
+    } catch (const std::exception&) {
+        // The caller's lists are a courtesy; the label is what counts.
+    }
+}
+
+}  // namespace
+
+void TGeraEtiquetaTesteira::atualizaChamador() {
+    const int iteracao = etiqueta.iteracaoEtiquetas;
+    const int total = etiqueta.qtdEtiquetas;
+    bool palletFalhou = false;
+    naInterface([&] {
+        if (etiqueta.BarraProgressao)
+            etiqueta.BarraProgressao->setValue(etiqueta.BarraProgressao->value() + 1);
+        if (etiqueta.BarraStatus)
+            etiqueta.BarraStatus->showMessage(QStringLiteral("Etiquetas Impressas: ") +
+                                              QString::number(iteracao) + QStringLiteral(" de ") +
+                                              QString::number(total));
+        reabre(etiqueta.Q_Rastreabilidade);
+        reabre(etiqueta.Q_Resumo);
+        if (etiqueta.Q_BuscaPallet) {
+            try {
+                etiqueta.Q_BuscaPallet->close();
+                etiqueta.Q_BuscaPallet->open();
+            } catch (const std::exception&) {
+                palletFalhou = true;
+            }
+        }
+        if (db::Query* saldo = etiqueta.Q_SaldoProducao) {
+            try {
+                const QString produto = saldo->active() && !saldo->isEmpty()
+                                            ? saldo->value(QStringLiteral("CODIGO_PRODUTO")).toString()
+                                            : QString();
+                saldo->close();
+                saldo->open();
+                if (!produto.trimmed().isEmpty())
+                    saldo->locate(QStringLiteral("CODIGO_PRODUTO"), produto);
+                if (saldo->isEmpty())
+                    saldo->close();
+            } catch (const std::exception&) {
+            }
+        }
+    });
+    if (palletFalhou)
+        mensagem(QStringLiteral("Problemas com a impressão da Etiqueta Pallet!"), 20, true);
+}
+
+void TGeraEtiquetaTesteira::confirmaPesagem() {
+    bool mostrado = false;
+    naInterface([&] {
+        if (etiqueta.pnlConfirmaPesagem) {
+            etiqueta.pnlConfirmaPesagem->setVisible(true);
+            etiqueta.pnlConfirmaPesagem->repaint();
+            mostrado = true;
+        }
+    });
+    if (!mostrado)
+        return;
+    {
+        // A run asked to stop does not keep its caller waiting for the flash.
+        std::unique_lock lock(estado_->mutex);
+        estado_->mudou.wait_for(lock, std::chrono::milliseconds(800), [this] { return estado_->terminar; });
+    }
+    naInterface([&] {
+        if (etiqueta.pnlConfirmaPesagem)
+            etiqueta.pnlConfirmaPesagem->setVisible(false);
+    });
+}
+
+void AguardaEtiquetas() {
+    std::vector<std::shared_ptr<detail::EstadoExecucao>> ativas;
+    {
+        Execucoes& e = execucoes();
+        std::lock_guard lock(e.mutex);
+        for (const auto& fraco : e.estados) {
+            if (auto estado = fraco.lock())
+                ativas.push_back(std::move(estado));
+        }
+    }
+    for (const auto& estado : ativas) {
+        const TEtiquetaRun run = TEtiquetaRun::de(estado);
+        if (ui::isUiThread())
+            run.Desliga();
+        else
+            run.Terminate();
+        run.WaitFor();
+    }
+    liberaTerminadas();
+}
+
+}  // namespace labels

@@ -1,0 +1,133 @@
+#pragma once
+// The label thread: every label of the plant (pallet labels, a box label at each reading, second
+// copies) is produced by a run of TGeraEtiquetaTesteira started with CriarEtq. The window that asks
+// goes on at once; the run numbers, validates, records and prints its labels one after another on
+// a database connection of its own, and reports progress and messages through the
+// user-interface thread.
+//
+// A run frees itself when it ends, so the caller never holds the thread: CriarEtq returns a
+// TEtiquetaRun, a handle that stays valid after the run is gone, through which the caller asks the
+// run to stop, waits for it, or asks whether it has finished.
+
+#include "labels/TEtiqueta.h"
+
+#include <QList>
+#include <QString>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+namespace db {
+class Database;
+class Query;
+}  // namespace db
+
+namespace labels {
+
+namespace detail {
+struct EstadoExecucao;
+}  // namespace detail
+
+// What became of one label of a run.
+struct ResultadoEtiqueta {
+    QString numeroCaixa;
+    bool validada = false;  // passed validation (or none was asked for)
+    bool impressa = false;  // printed (or no printing was asked for)
+};
+
+class TEtiquetaRun {
+public:
+    TEtiquetaRun() = default;
+    bool valid() const { return estado_ != nullptr; }
+
+    // Asks the run to stop before its next label; the label in progress is finished.
+    void Terminate() const;
+    // True once the run has ended, however it ended (FprocessoTerminado).
+    bool FprocessoTerminado() const;
+    // Waits until the run has ended, at most `ms` milliseconds (negative: as long as it takes);
+    // true when it has. On the user-interface thread the run's calls to that thread (progress,
+    // refreshes, messages) go on being served meanwhile.
+    bool WaitFor(int ms = -1) const;
+    // For a caller that is going away (user-interface thread only): the run stops before its next
+    // label and no longer touches the caller's controls and queries.
+    void Desliga() const;
+    // The labels done so far, in order.
+    QList<ResultadoEtiqueta> Resultados() const;
+
+private:
+    friend class TGeraEtiquetaTesteira;
+    friend void AguardaEtiquetas();
+    static TEtiquetaRun de(std::shared_ptr<detail::EstadoExecucao> estado) {
+        return TEtiquetaRun(std::move(estado));
+    }
+    explicit TEtiquetaRun(std::shared_ptr<detail::EstadoExecucao> estado) : estado_(std::move(estado)) {}
+    std::shared_ptr<detail::EstadoExecucao> estado_;
+};
+
+class TGeraEtiquetaTesteira : public QThread {
+public:
+    ~TGeraEtiquetaTesteira() override;
+
+    // Starts a run for `etiqueta`. `interna`: an internal label run, one label that carries the
+    // requested count as a template parameter. The run works on a sibling of the database named
+    // by the record's `dataBaseName` (blank: "data_base"), opened here: it sees what the caller
+    // committed before this call. Throws db::DatabaseError when that database cannot be reached.
+    static TEtiquetaRun CriarEtq(const TEtiqueta& etiqueta, bool interna = false);
+
+    bool validouEtq = false;
+    bool etiquetaImpressa = false;
+    bool Impressaodll = false;
+    QString mensagemSincronizada;
+    int tamanhoFonteMsg = 0;
+    bool disparaSomErro = false;
+    int quantidadeEtiquetasInternas = 0;
+    TEtiqueta etiqueta;
+    QString dataBaseNameThread;
+    bool FprocessoTerminado = false;
+    TLoteAbate loteAbate;
+
+    // Shows mensagemSincronizada at tamanhoFonteMsg points, with the error sound when
+    // disparaSomErro, on the user-interface thread; the worker waits until it is closed.
+    void MostraMensagem();
+
+protected:
+    void run() override;
+
+private:
+    TGeraEtiquetaTesteira(const TEtiqueta& etiqueta, bool interna, std::unique_ptr<db::Database> database,
+                          std::shared_ptr<detail::EstadoExecucao> estado);
+
+    void corpo();
+    // One label; false ends the run.
+    bool produzEtiqueta();
+    void anota();
+    QString GeraNumeroCaixa();
+    void mensagem(const QString& texto, int tamanho, bool somErro);
+    // Runs `tarefa` on the user-interface thread unless the caller has gone.
+    void naInterface(const std::function<void()>& tarefa);
+    void atualizaChamador();
+    void confirmaPesagem();
+
+    // ---- steps of the label ------------------------------------------------------------------
+    void ValidaEtiqueta();
+    void GravaLoteEntrada();
+    void VinculaLoteAbate();
+    void AlocaPrateleira();
+    void imprime();
+    bool ImprimeLayout(bool segunda);
+    bool imprimeModelo(double idLayout, const QString& sqlDoLayout);
+    bool imprimeFixo(const db::Query& cabecalho);
+    QList<QPair<QString, QString>> parametrosAdicionais();
+    void registraSegundaVia();
+    void desfazSegundaVia();
+
+    std::unique_ptr<db::Database> db_;
+    std::shared_ptr<detail::EstadoExecucao> estado_;
+};
+
+// Every run still in progress is asked to stop and leave the caller's objects alone, then waited
+// for; finished runs are freed. For the module's unloading and for tests.
+void AguardaEtiquetas();
+
+}  // namespace labels
