@@ -52,10 +52,13 @@ struct alignas(64) TFixCriticalSection {
 TFixCriticalSection travaEtiquetas;
 
 // The runs the engine has started and not yet freed.
+struct Execucao {
+    std::unique_ptr<TGeraEtiquetaTesteira> thread;
+    std::shared_ptr<detail::EstadoExecucao> estado;
+};
 struct Execucoes {
     std::mutex mutex;
-    std::vector<std::unique_ptr<TGeraEtiquetaTesteira>> threads;
-    std::vector<std::weak_ptr<detail::EstadoExecucao>> estados;
+    std::vector<Execucao> lista;
 };
 
 Execucoes& execucoes() {
@@ -63,24 +66,29 @@ Execucoes& execucoes() {
     return e;
 }
 
-// Frees the runs whose thread has ended.
+bool terminada(const detail::EstadoExecucao& estado) {
+    std::lock_guard lock(estado.mutex);
+    return estado.terminado;
+}
+
+// Frees the runs that have ended. The end is read from the run's own state, under its mutex, so
+// that freeing is ordered after the run's last step by a lock the thread checkers can see.
 void liberaTerminadas() {
-    std::vector<std::unique_ptr<TGeraEtiquetaTesteira>> terminadas;
+    std::vector<Execucao> terminadas;
     {
         Execucoes& e = execucoes();
         std::lock_guard lock(e.mutex);
-        for (auto it = e.threads.begin(); it != e.threads.end();) {
-            if ((*it)->isFinished()) {
+        for (auto it = e.lista.begin(); it != e.lista.end();) {
+            if (terminada(*it->estado)) {
                 terminadas.push_back(std::move(*it));
-                it = e.threads.erase(it);
+                it = e.lista.erase(it);
             } else {
                 ++it;
             }
         }
-        std::erase_if(e.estados, [](const auto& estado) { return estado.expired(); });
     }
-    for (auto& thread : terminadas)
-        thread->wait();
+    for (Execucao& execucao : terminadas)
+        execucao.thread->wait();
 }
 
 }  // namespace
@@ -178,8 +186,7 @@ TEtiquetaRun TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etiqueta, bool int
     {
         Execucoes& e = execucoes();
         std::lock_guard lock(e.mutex);
-        e.threads.push_back(std::move(thread));
-        e.estados.push_back(estado);
+        e.lista.push_back({std::move(thread), estado});
     }
     iniciada->start();
     return TEtiquetaRun(std::move(estado));
@@ -208,10 +215,9 @@ void TGeraEtiquetaTesteira::run() {
     FprocessoTerminado = true;
     if (trava.owns_lock())
         trava.unlock();
-    {
-        std::lock_guard lock(estado_->mutex);
-        estado_->terminado = true;
-    }
+    // The last touch of the run's state: whoever frees the run reads `terminado` under this lock.
+    std::lock_guard lock(estado_->mutex);
+    estado_->terminado = true;
     estado_->mudou.notify_all();
 }
 
@@ -436,10 +442,8 @@ void AguardaEtiquetas() {
     {
         Execucoes& e = execucoes();
         std::lock_guard lock(e.mutex);
-        for (const auto& fraco : e.estados) {
-            if (auto estado = fraco.lock())
-                ativas.push_back(std::move(estado));
-        }
+        for (const Execucao& execucao : e.lista)
+            ativas.push_back(execucao.estado);
     }
     for (const auto& estado : ativas) {
         const TEtiquetaRun run = TEtiquetaRun::de(estado);
