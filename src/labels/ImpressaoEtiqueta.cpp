@@ -5,6 +5,7 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "labels/EtapasEtiqueta.h"
+#include "labels/LayoutFixo.h"
 #include "labels/ParametrosEtiqueta.h"
 #include "labels/PrintError.h"
 #include "labels/U_EtiquetaZPL.h"
@@ -109,8 +110,14 @@ bool TGeraEtiquetaTesteira::imprimeModelo(double idLayout, const QString& sqlDoL
     return false;
 }
 
-bool TGeraEtiquetaTesteira::imprimeFixo(const db::Query&) {
-    return false;
+bool TGeraEtiquetaTesteira::imprimeFixo(const db::Query& cabecalho) {
+    CabecalhoLayout layout;
+    layout.idLayoutExp = cabecalho.value(QStringLiteral("ID_LAYOUT_EXP")).toDouble();
+    layout.descricao = cabecalho.value(QStringLiteral("DESCRICAO")).toString();
+    layout.ativo = cabecalho.value(QStringLiteral("ATIVO"));
+    layout.sql = cabecalho.value(QStringLiteral("SQL")).toString();
+    return ImprimeLayoutFixo(*db_, etiqueta, layout,
+                             [this](const QString& texto, int tamanho) { mensagem(texto, tamanho, true); });
 }
 
 QList<QPair<QString, QString>> TGeraEtiquetaTesteira::parametrosAdicionais() {

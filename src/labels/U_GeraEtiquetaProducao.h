@@ -77,7 +77,7 @@ public:
 
     bool validouEtq = false;
     bool etiquetaImpressa = false;
-    bool Impressaodll = false;
+    bool Impressaodll = false;  // one-text output is decided inside the fixed-layout printing
     QString mensagemSincronizada;
     int tamanhoFonteMsg = 0;
     bool disparaSomErro = false;

@@ -283,6 +283,27 @@ TEST_F(GeraEtiquetaTest, a_second_copy_is_counted_and_its_flag_reset_when_it_doe
     }
 }
 
+TEST_F(GeraEtiquetaTest, fixed_layouts_print_through_the_run_and_a_second_layout_follows_the_first) {
+    exec(
+        QStringLiteral("insert into norda_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql) "
+                       "values (30, 'Fixo', 1, 0, 'select :numero_caixa numero from dual')"));
+    exec(QStringLiteral(
+        "insert into norda_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem, "
+        "fixo) values (1, 30, 1, 0)"));
+    exec(QStringLiteral(
+        "insert into norda_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, "
+        "tipo, conteudo, elimina_espaco_vazio) values (1, 1, 1, 'C', 'CX ', 0), "
+        "(2, 1, 2, 'V', 'NUMERO', 0)"));
+    TEtiqueta e = etiqueta(QStringLiteral("C-9"), 1);
+    e.idLayoutImpressaoSecundaria = 30;
+    const auto run = TGeraEtiquetaTesteira::CriarEtq(e);
+    ASSERT_TRUE(run.WaitFor(10000));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(bodies(printer.waitForJobs(2)), (QList<QByteArray>{"^XA^FDC-9^FS^XZ", "CX C-9"}));
+    ASSERT_EQ(run.Resultados().size(), 1);
+    EXPECT_TRUE(run.Resultados()[0].impressa);
+}
+
 TEST_F(GeraEtiquetaTest, a_caller_that_goes_away_is_never_touched_again) {
     auto resumo = std::make_unique<db::Query>(database());
     resumo->setSql(QStringLiteral("select 1 x from dual"));

@@ -107,6 +107,10 @@ inline constexpr int kMixedPalletLayout = 202;
 inline constexpr int kWeightPalletLayout = 203;
 inline constexpr int kExportPalletLayout = 204;
 inline constexpr int kInactivePalletLayout = 299;
+// Fixed layouts (records of fields, no template): a box label of two records, and a box label with
+// its product name in Polish carried as UTF-16LE hexadecimal.
+inline constexpr int kFixedBoxLayout = 111;
+inline constexpr int kFixedUnicodeBoxLayout = 112;
 
 // "00001234" + the line's factory code as three digits: how the label engine numbers a box of
 // the company (format "00000000", factory code appended).

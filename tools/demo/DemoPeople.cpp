@@ -248,6 +248,108 @@ const Layout kLayouts[] = {
      [](int dpi) { return palletLabel(dpi, PalletKind::Old); }},
 };
 
+// Fixed layouts: records of fields formatted by the database. The first prints a box in two
+// records (a fixed-width one and a free one); the second carries a product name the database
+// column cannot hold, as UTF-16LE hexadecimal.
+const char* const kFixedBoxSql = R"sql(SELECT l.numero_caixa NUMERO_CAIXA,
+       l.peso PESO_LIQUIDO,
+       l.data_producao DATA_PRODUCAO,
+       TRIM(p.codigo_produto) CODIGO_PRODUTO,
+       p.descricao DESCRICAO
+  FROM norda_pcp.lote_entrada l
+  JOIN norda_ven.produto p ON p.sequencial_produto = l.sequencial_produto
+ WHERE l.numero_caixa = :NUMERO_CAIXA)sql";
+
+QString unicodeHex(const QString& text) {
+    QString hex;
+    for (const QChar c : text)
+        hex += QStringLiteral("%1%2")
+                   .arg(c.unicode() & 0xFF, 2, 16, QLatin1Char('0'))
+                   .arg(c.unicode() >> 8, 2, 16, QLatin1Char('0'))
+                   .toUpper();
+    return hex;
+}
+
+struct FixedRecord {
+    int id;
+    int layout;
+    int ordem;
+    int fixo;
+};
+const FixedRecord kFixedRecords[] = {
+    {1111, kFixedBoxLayout, 1, 1},
+    {1112, kFixedBoxLayout, 2, 0},
+    {1121, kFixedUnicodeBoxLayout, 1, 0},
+};
+
+struct FixedField {
+    int id;
+    int registro;
+    int ordem;
+    const char* nome;
+    const char* tipo;  // "V" column, "U" column in hexadecimal UTF-16, "C" constant
+    const char* formato;
+    int tamanho;
+    const char* conteudo;
+    int eliminaEspacoVazio;
+};
+const FixedField kFixedFields[] = {
+    {11111, 1111, 1, "Caixa", "V", nullptr, 12, "NUMERO_CAIXA", 0},
+    {11112, 1111, 2, "Produto", "V", nullptr, 10, "CODIGO_PRODUTO", 0},
+    {11113, 1111, 3, "Peso", "V", "99990D000", 10, "PESO_LIQUIDO", 1},
+    {11121, 1112, 1, "Rótulo", "C", nullptr, 0, "Produzido em ", 0},
+    {11122, 1112, 2, "Produção", "V", "DD/MM/YYYY HH24:MI", 0, "DATA_PRODUCAO", 0},
+    {11211, 1121, 1, "Início", "C", nullptr, 0, "^XA^CI28^FO40,40^A0N,40,40^FD", 0},
+    {11212, 1121, 2, "Produto PL", "U", nullptr, 0, "DESCRICAO_PL", 0},
+    {11213, 1121, 3, "Fim", "C", nullptr, 0, "^FS^XZ", 0},
+};
+
+void addFixedLayouts(Session& s) {
+    const QString unicodeSql = QStringLiteral(
+                                   "SELECT l.numero_caixa NUMERO_CAIXA, '%1' DESCRICAO_PL\n"
+                                   "  FROM norda_pcp.lote_entrada l\n"
+                                   " WHERE l.numero_caixa = :NUMERO_CAIXA")
+                                   .arg(unicodeHex(QStringLiteral("Łopatka wieprzowa mrożona")));
+    const struct {
+        int id;
+        const char* descricao;
+        QString sql;
+    } layouts[] = {
+        {kFixedBoxLayout, "Etiqueta Caixa Texto Fixo", QString::fromUtf8(kFixedBoxSql)},
+        {kFixedUnicodeBoxLayout, "Etiqueta Caixa Polonês (Unicode)", unicodeSql},
+    };
+    for (const auto& l : layouts)
+        s.execute(
+            QStringLiteral("insert into norda_ven.layout_exp (id_layout_exp, descricao, prefixo, extensao, "
+                           "tipo, destino, id_idioma, ativo, novo_layout, sql) values (:id, :descricao, "
+                           "'ETQ', 'txt', 'TXT', 'ET', 1, 1, 0, :sql)"),
+            {{QStringLiteral("id"), l.id},
+             {QStringLiteral("descricao"), QString::fromUtf8(l.descricao)},
+             {QStringLiteral("sql"), l.sql}});
+    for (const FixedRecord& r : kFixedRecords)
+        s.execute(QStringLiteral("insert into norda_ven.layout_exp_registro (id_layout_exp_registro, "
+                                 "id_layout_exp, ordem, fixo) values (:id, :layout, :ordem, :fixo)"),
+                  {{QStringLiteral("id"), r.id},
+                   {QStringLiteral("layout"), r.layout},
+                   {QStringLiteral("ordem"), r.ordem},
+                   {QStringLiteral("fixo"), r.fixo}});
+    for (const FixedField& f : kFixedFields)
+        s.execute(
+            QStringLiteral("insert into norda_ven.layout_exp_campo (id_layout_exp_campo, "
+                           "id_layout_exp_registro, ordem, nome, tipo, formato, tamanho, conteudo, "
+                           "elimina_espaco_vazio) values (:id, :registro, :ordem, :nome, :tipo, :formato, "
+                           ":tamanho, :conteudo, :elimina)"),
+            {{QStringLiteral("id"), f.id},
+             {QStringLiteral("registro"), f.registro},
+             {QStringLiteral("ordem"), f.ordem},
+             {QStringLiteral("nome"), QString::fromUtf8(f.nome)},
+             {QStringLiteral("tipo"), QString::fromLatin1(f.tipo)},
+             {QStringLiteral("formato"), f.formato ? QVariant(QString::fromLatin1(f.formato)) : QVariant()},
+             {QStringLiteral("tamanho"), f.tamanho},
+             {QStringLiteral("conteudo"), QString::fromUtf8(f.conteudo)},
+             {QStringLiteral("elimina"), f.eliminaEspacoVazio}});
+}
+
 void addEmployees(Session& s) {
     int codigo = 100;
     for (const DemoUser& u : kUsers) {
@@ -306,6 +408,7 @@ std::span<const DemoUser> demoUsers() {
 void addPeople(Session& s) {
     addEmployees(s);
     addLayouts(s);
+    addFixedLayouts(s);
 }
 
 void setDemoPasswords(const QString& path) {
