@@ -39,4 +39,9 @@ void Connection::dropStatements() {
     alive_.reset();
 }
 
+Connection::SiblingOpener Connection::siblingOpener() {
+    auto opened = std::make_shared<std::unique_ptr<Connection>>(openSibling({}));
+    return [opened] { return std::move(*opened); };
+}
+
 }  // namespace db

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <unordered_map>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,13 @@ public:
     // they are refused. Call it on the thread that uses this connection: copying the settings
     // reads state that only that thread changes (db::Database::openSibling makes sure of it).
     virtual std::unique_ptr<Connection> openSibling(const QStringList& params) = 0;
+
+    // openSibling({}) in two halves: the settings are copied now, on the thread that uses this
+    // connection; the opener makes the connection later, on any thread, once. A worker thus opens
+    // its own connection without keeping the thread that asked waiting for it. By default the
+    // connection is opened now and the opener hands it over.
+    using SiblingOpener = std::function<std::unique_ptr<Connection>()>;
+    virtual SiblingOpener siblingOpener();
 
     // Prepared statements are reused: acquire() hands out an idle one for the same text or
     // prepares it; release() gives it back. A statement is never shared by two users at once.

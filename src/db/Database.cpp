@@ -186,6 +186,18 @@ std::unique_ptr<Database> Database::openSibling(const QString& name) {
     return sibling;  // unowned: nothing above used it
 }
 
+std::function<std::unique_ptr<Database>()> Database::siblingOpener() {
+    Connection::SiblingOpener abre = connection().siblingOpener();
+    return [abre = std::move(abre), driver = driverName] {
+        auto sibling = std::make_unique<Database>();
+        sibling->driverName = driver;
+        sibling->sibling_ = true;
+        sibling->own_ = abre();
+        sibling->handle_ = sibling->own_.get();
+        return sibling;
+    };
+}
+
 void Database::releaseThread() {
     requireThread();
     owner_.store(std::thread::id(), std::memory_order_release);

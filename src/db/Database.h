@@ -87,6 +87,10 @@ public:
     // (reach it through Query(Database&)). Throws DatabaseError when the name is taken or the
     // server refuses the connection.
     std::unique_ptr<Database> openSibling(const QString& name = {});
+    // openSibling() in two halves: the settings are read now, on the calling thread (which must be
+    // allowed to use this database); the opener, called once on the thread that will use the
+    // sibling, opens it there (unregistered). So the asking thread does not pay for the opening.
+    std::function<std::unique_ptr<Database>()> siblingOpener();
 
     // Throws DatabaseError unless the calling thread may use this database; a database that no
     // thread owns becomes the caller's. Every use checks this on its own; routines that would

@@ -299,6 +299,18 @@ std::unique_ptr<db::Connection> Session::openSibling(const QStringList& params) 
     return open(path_, user, password);
 }
 
+db::Connection::SiblingOpener Session::siblingOpener() {
+    // Copies of the settings only: the opener may run on another thread while this session goes on.
+    return [path = path_, user = user_, nls = nls_, company = company, roles = roles_] {
+        std::unique_ptr<Session> sibling(new Session(path, user));
+        sibling->connect();
+        sibling->nls_ = nls;
+        sibling->company = company;
+        sibling->roles_ = roles;
+        return std::unique_ptr<db::Connection>(std::move(sibling));
+    };
+}
+
 QVariant Session::packageVariable(const QString& name) const {
     const QString key = name.toUpper();
     auto it = packageVariables_.constFind(key);

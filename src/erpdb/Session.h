@@ -44,6 +44,7 @@ public:
     bool inTransaction() const override;
     QString userName() const override { return user_; }
     std::unique_ptr<db::Connection> openSibling(const QStringList& params) override;
+    SiblingOpener siblingOpener() override;
 
     const QString& path() const { return path_; }
     sqlite3* handle() const { return db_; }

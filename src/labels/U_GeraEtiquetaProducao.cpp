@@ -123,7 +123,7 @@ bool TEtiquetaRun::WaitFor(int ms) const {
         if (naInterface)
             ui::runPendingCalls();
         std::unique_lock lock(estado_->mutex);
-        auto fim = Clock::now() + std::chrono::milliseconds(naInterface ? 5 : 100);
+        auto fim = Clock::now() + std::chrono::milliseconds(naInterface ? 2 : 100);
         if (ms >= 0 && fim > limite)
             fim = limite;
         if (estado_->mudou.wait_until(lock, fim, [this] { return estado_->terminado; }))
@@ -149,10 +149,9 @@ QList<ResultadoEtiqueta> TEtiquetaRun::Resultados() const {
 
 // ---- the run ---------------------------------------------------------------------------------
 
-TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& dados, bool interna,
-                                             std::unique_ptr<db::Database> database,
+TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& dados, bool interna, AbreConexao abreConexao,
                                              std::shared_ptr<detail::EstadoExecucao> estado)
-    : etiqueta(dados), db_(std::move(database)), estado_(std::move(estado)) {
+    : etiqueta(dados), abreConexao_(std::move(abreConexao)), estado_(std::move(estado)) {
     if (interna) {
         etiqueta.etiquetaInterna = true;
         quantidadeEtiquetasInternas = etiqueta.qtdEtiquetas;
@@ -162,6 +161,10 @@ TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& dados, bool intern
         etiqueta.atualizarQuantidadeEtiquetasInternasImpressas = false;
         etiqueta.etiquetaInterna = false;
     }
+    // Read here, on the caller's thread: the worker never looks at the caller's objects itself.
+    temControles_ = etiqueta.BarraProgressao || etiqueta.BarraStatus || etiqueta.Q_Rastreabilidade ||
+                    etiqueta.Q_Resumo || etiqueta.Q_BuscaPallet || etiqueta.Q_SaldoProducao ||
+                    etiqueta.pnlConfirmaPesagem;
     dataBaseNameThread = etiqueta.dataBaseName.trimmed();
     if (dataBaseNameThread.isEmpty())
         dataBaseNameThread = QStringLiteral("data_base");
@@ -181,7 +184,7 @@ TEtiquetaRun TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etiqueta, bool int
         throw db::DatabaseError(QStringLiteral("Database '%1' not found.").arg(nome));
     auto estado = std::make_shared<detail::EstadoExecucao>();
     std::unique_ptr<TGeraEtiquetaTesteira> thread(
-        new TGeraEtiquetaTesteira(etiqueta, interna, origem->openSibling(), estado));
+        new TGeraEtiquetaTesteira(etiqueta, interna, origem->siblingOpener(), estado));
     TGeraEtiquetaTesteira* iniciada = thread.get();
     {
         Execucoes& e = execucoes();
@@ -199,6 +202,7 @@ void TGeraEtiquetaTesteira::run() {
     FprocessoTerminado = false;
     etiqueta.iteracaoEtiquetas = 0;
     try {
+        db_ = abreConexao_();
         corpo();
     } catch (const ExecucaoAbortada&) {
         // The step showed its message.
@@ -223,20 +227,23 @@ void TGeraEtiquetaTesteira::run() {
 
 void TGeraEtiquetaTesteira::corpo() {
     const int pedidas = etiqueta.qtdEtiquetas;
-    naInterface([&] {
-        if (etiqueta.BarraStatus) {
-            etiqueta.BarraStatus->clearMessage();
-            etiqueta.BarraStatus->showMessage(QStringLiteral("Etiquetas : 1 de ") + QString::number(pedidas));
-        }
-    });
+    if (temControles_)
+        naInterface([&] {
+            if (etiqueta.BarraStatus) {
+                etiqueta.BarraStatus->clearMessage();
+                etiqueta.BarraStatus->showMessage(QStringLiteral("Etiquetas : 1 de ") +
+                                                  QString::number(pedidas));
+            }
+        });
     if (etiqueta.qtdEtiquetas <= 0)
         etiqueta.qtdEtiquetas = 1;
-    naInterface([&] {
-        if (etiqueta.BarraProgressao) {
-            etiqueta.BarraProgressao->setMaximum(etiqueta.qtdEtiquetas);
-            etiqueta.BarraProgressao->setValue(0);
-        }
-    });
+    if (temControles_)
+        naInterface([&] {
+            if (etiqueta.BarraProgressao) {
+                etiqueta.BarraProgressao->setMaximum(etiqueta.qtdEtiquetas);
+                etiqueta.BarraProgressao->setValue(0);
+            }
+        });
     for (int i = 0; i < etiqueta.qtdEtiquetas; ++i) {
         if (estado_->terminarPedido()) {
             FprocessoTerminado = true;
@@ -376,6 +383,8 @@ void reabre(db::Query* query) {
 }  // namespace
 
 void TGeraEtiquetaTesteira::atualizaChamador() {
+    if (!temControles_)
+        return;
     const int iteracao = etiqueta.iteracaoEtiquetas;
     const int total = etiqueta.qtdEtiquetas;
     bool palletFalhou = false;
@@ -416,6 +425,8 @@ void TGeraEtiquetaTesteira::atualizaChamador() {
 }
 
 void TGeraEtiquetaTesteira::confirmaPesagem() {
+    if (!temControles_)
+        return;
     bool mostrado = false;
     naInterface([&] {
         if (etiqueta.pnlConfirmaPesagem) {

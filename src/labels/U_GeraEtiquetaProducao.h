@@ -71,8 +71,9 @@ public:
 
     // Starts a run for `etiqueta`. `interna`: an internal label run, one label that carries the
     // requested count as a template parameter. The run works on a sibling of the database named
-    // by the record's `dataBaseName` (blank: "data_base"), opened here: it sees what the caller
-    // committed before this call. Throws db::DatabaseError when that database cannot be reached.
+    // by the record's `dataBaseName` (blank: "data_base"), with the settings it has now, opened by the
+    // run itself (so the caller does not wait for it); it sees what the caller committed before
+    // this call. Throws db::DatabaseError when that database cannot be reached.
     static TEtiquetaRun CriarEtq(const TEtiqueta& etiqueta, bool interna = false);
 
     bool validouEtq = false;
@@ -95,7 +96,8 @@ protected:
     void run() override;
 
 private:
-    TGeraEtiquetaTesteira(const TEtiqueta& etiqueta, bool interna, std::unique_ptr<db::Database> database,
+    using AbreConexao = std::function<std::unique_ptr<db::Database>()>;
+    TGeraEtiquetaTesteira(const TEtiqueta& etiqueta, bool interna, AbreConexao abreConexao,
                           std::shared_ptr<detail::EstadoExecucao> estado);
 
     void corpo();
@@ -122,6 +124,10 @@ private:
     void registraSegundaVia();
     void desfazSegundaVia();
 
+    // The caller gave controls or queries to keep up to date; without them the run never needs the
+    // user-interface thread except for messages.
+    bool temControles_ = false;
+    AbreConexao abreConexao_;
     std::unique_ptr<db::Database> db_;
     std::shared_ptr<detail::EstadoExecucao> estado_;
 };

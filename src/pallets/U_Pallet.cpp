@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -103,6 +104,11 @@ TF_Pallet::TF_Pallet(QWidget* parent) : ui::TF_Single_Form5(parent) {
 }
 
 TF_Pallet::~TF_Pallet() {
+    // Label runs of this window stop before their next label and never touch it again.
+    for (const labels::TEtiquetaRun& run : labelRuns_)
+        run.Desliga();
+    for (const labels::TEtiquetaRun& run : labelRuns_)
+        run.WaitFor();
     // The base destructor hides the window, which moves the focus: this window's part is gone by then.
     disconnect(focusFollower_);
     if (ui::F_ImpressaoEtiquetasMensagem() == mensagemWindow_.get())
@@ -439,8 +445,33 @@ void TF_Pallet::SomOk() {
     platform::SoundPlayer::play(platform::SoundPlayer::Sound::Ok);
 }
 
-void TF_Pallet::printBoxLabel(const QString&) {
-    // Box labels at each reading are printed by the label engine, which is not part of this build.
+void TF_Pallet::printBoxLabel(const QString& numeroCaixa) {
+    ImprimeEtiquetaCaixa(numeroCaixa);
+}
+
+void TF_Pallet::ImprimeEtiquetaCaixa(const QString& numeroCaixa) {
+    const double layout = reading_.layoutCaixaMontagem;
+    if (session::LayoutExportacaoAtivo(layout) == 0) {
+        ui::Dialogs::error(QStringLiteral("O Layout (") +
+                           QString::number(layout, 'g', QLocale::FloatingPointShortest) +
+                           QStringLiteral(") encontra-se inativo! Por favor, verifique! "));
+        return;
+    }
+    labels::TEtiqueta etiqueta;
+    etiqueta.imprimeTesteira = true;
+    etiqueta.geraLoteEntrada = false;
+    etiqueta.validaTesteira = false;
+    etiqueta.qtdEtiquetas = 1;
+    etiqueta.portaImpressora = ComboBox1->currentText();
+    etiqueta.idLayoutImpressao = layout;
+    etiqueta.codigoEmpresa = session::RetornaEmpresa();
+    etiqueta.numeroCaixa = numeroCaixa;
+    iniciaEtiqueta(etiqueta);
+}
+
+void TF_Pallet::iniciaEtiqueta(const labels::TEtiqueta& etiqueta) {
+    std::erase_if(labelRuns_, [](const labels::TEtiquetaRun& run) { return run.FprocessoTerminado(); });
+    labelRuns_.push_back(labels::TGeraEtiquetaTesteira::CriarEtq(etiqueta));
 }
 
 // ---- reader port ---------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 // reference to the current window lets the other pallet windows read its current pallet, its
 // parameters and its message timer.
 
+#include "labels/U_GeraEtiquetaProducao.h"
 #include "pallets/PalletContext.h"
 #include "pallets/PalletQueries.h"
 #include "pallets/PalletReading.h"
@@ -78,6 +79,9 @@ public:
     void AtualizaTotais(const QVariant& idPallet);
     void ComDataPacketLeitorPacket(const QString& text) { reading_.ComDataPacketLeitorPacket(text); }
     PalletReading& reading() { return reading_; }
+    // The box label of a reading, printed by the label engine with the assembly's box layout;
+    // the window does not wait for it.
+    void ImprimeEtiquetaCaixa(const QString& numeroCaixa);
     // "L" reading into existing pallets, "M" assembling new ones.
     QString operacao = QStringLiteral("L");
     ReadingMode mode() const { return mode_; }
@@ -126,7 +130,11 @@ private:
     void closePallet() override { EncerraPallet(); }
     void printBoxLabel(const QString& numeroCaixa) override;
 
+    // Starts a label run and keeps its handle, so that closing the window stops it.
+    void iniciaEtiqueta(const labels::TEtiqueta& etiqueta);
+
     session::BarcodeLayouts layouts_;
+    std::vector<labels::TEtiquetaRun> labelRuns_;
     PalletReading reading_{*this, layouts_, *this};
     std::unique_ptr<ui::TF_ImpressaoEtiquetasMensagem> mensagemWindow_;
     db::QueryModel* listModel_ = nullptr;

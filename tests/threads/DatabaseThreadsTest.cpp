@@ -235,3 +235,26 @@ TEST_F(DatabaseThreadsTest, a_sibling_name_must_be_free) {
               QStringLiteral("A database named 'data_base' already exists."));
     EXPECT_EQ(db::Database::find(QStringLiteral("Data_Base")), &dataBase);
 }
+
+TEST_F(DatabaseThreadsTest, a_sibling_opener_takes_the_settings_now_and_opens_on_the_worker) {
+    db::Database& ui = database();
+    auto abre = ui.siblingOpener();
+    // Settings changed after the opener was made do not reach the sibling.
+    session().company = 7;
+    QVariant workerCompany;
+    QString error;
+    onAnotherThread([&] {
+        try {
+            std::unique_ptr<db::Database> sibling = abre();
+            workerCompany = session::RetornaEmpresa(*sibling);
+            db::Query q(*sibling);
+            q.setSql(QStringLiteral("select count(*) n from norda_ven.layout_exp"));
+            q.open();
+            EXPECT_EQ(q.value(QStringLiteral("N")).toInt(), 1);
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+    });
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(workerCompany.toInt(), 1);
+}
