@@ -3,6 +3,7 @@
 // beside it the same SQL statements run bare on the same SQLite connection. Medians and 99th
 // percentiles over 1,000 readings each. The generated database is kept in $NORDA_BENCH_DIR
 // (default /tmp/norda-bench); every run works on a fresh copy of it.
+#include "NetworkPrinter.h"
 #include "db/Database.h"
 #include "demo/Barcodes.h"
 #include "demo/Generator.h"
@@ -10,6 +11,7 @@
 #include "erpdb/Session.h"
 #include "erpdb/front/OracleFrontEnd.h"
 #include "erpdb/sqlite/SqliteDialect.h"
+#include "labels/U_GeraEtiquetaProducao.h"
 #include "pallets/U_Pallet.h"
 #include "platform/gui/SoundPlayer.h"
 #include "ui/Dialogs.h"
@@ -18,6 +20,7 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -136,7 +139,7 @@ int main(int argc, char** argv) {
                        "join norda_ven.linha li on li.id_linha = p.id_linha "
                        "where l.id_pallet is null and nvl(l.cancelado, 0) = 0 and nvl(l.expedido, 0) = 0 "
                        "and l.id_item_pedido_lote is null and li.origem = 'PR' order by l.id_lote_entrada"));
-    const int needed = 2 * (kWarmUp + kReadings);
+    const int needed = 3 * (kWarmUp + kReadings);
     if (free.rowCount < needed) {
         std::fprintf(stderr, "only %d free boxes\n", free.rowCount);
         return 1;
@@ -158,6 +161,45 @@ int main(int argc, char** argv) {
         if (i >= kWarmUp)
             module.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
     }
+    // ---- the window's path with a box label per reading -------------------------------------------
+    // The label engine prints each box's label to a network printer while the window goes on. Between
+    // readings (outside the timing) the bench waits for the label run to end, as an operator's pace
+    // would: a run still writing would make the next reading wait for the database file's lock.
+    const double labelPallet = newPallet();
+    bench::Printer printer;
+    window.ComboBox1->addItem(printer.portName());
+    window.ComboBox1->setCurrentText(printer.portName());
+    window.reading().imprimeEtiquetaCaixaMontagem = true;
+    window.reading().layoutCaixaMontagem = erpdb::demo::kBoxLayout;
+    window.ComDataPacketLeitorPacket(erpdb::demo::palletBarcode(static_cast<qint64>(labelPallet)));
+    std::vector<double> withLabels;
+    const int first = needed - kWarmUp - kReadings;
+    for (int i = first; i < needed; ++i) {
+        const qint64 id = static_cast<qint64>(free.at(i, 0).toDouble());
+        const QString code = erpdb::demo::boxBarcode(layout, erpdb::demo::boxLabelValues(*session, id));
+        QElapsedTimer t;
+        t.start();
+        window.ComDataPacketLeitorPacket(code);
+        if (i >= first + kWarmUp)
+            withLabels.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        printer.waitForJob(static_cast<std::size_t>(i - first) + 1);
+        labels::AguardaEtiquetas();  // the run also stamps the layout's use after printing
+    }
+    // The part of it spent on the user-interface thread: starting the label run alone.
+    std::vector<double> starts;
+    for (int i = 0; i < 200; ++i) {
+        QElapsedTimer t;
+        t.start();
+        window.ImprimeEtiquetaCaixa(free.at(first, 1).toString());
+        starts.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        labels::AguardaEtiquetas();
+    }
+    const int labelled = session
+                             ->queryValue(QStringLiteral("select count(*) from norda_pcp.lote_entrada "
+                                                         "where id_pallet = :p"),
+                                          {{QStringLiteral("p"), labelPallet}})
+                             .toInt();
+
     const int added = session
                           ->queryValue(QStringLiteral("select count(*) from norda_pcp.lote_entrada "
                                                       "where id_pallet = :p"),
@@ -202,7 +244,7 @@ int main(int argc, char** argv) {
     session->execute(QStringLiteral("insert into norda.clausula_in (chave, numero) values (0, :p)"),
                      {{QStringLiteral("p"), barePallet}});
     std::vector<double> bare;
-    for (int i = kWarmUp + kReadings; i < needed; ++i) {
+    for (int i = kWarmUp + kReadings; i < 2 * (kWarmUp + kReadings); ++i) {
         const QVariant id = free.at(i, 0).toDouble();
         const QVariant numero = free.at(i, 1);
         QElapsedTimer t;
@@ -242,5 +284,13 @@ int main(int argc, char** argv) {
     std::printf("  same statements bare:                     median %.2f ms, p99 %.2f ms\n", b.median, b.p99);
     std::printf("  window / bare (medians): %.2f   targets: median <= 5 ms, p99 <= 15 ms, ratio <= 1.5\n",
                 m.median / b.median);
-    return added == kWarmUp + kReadings ? 0 : 1;
+    const Figures l = figures(withLabels);
+    std::printf(
+        "  pallet window with a box label per reading: median %.2f ms, p99 %.2f ms (%d labels printed)\n",
+        l.median, l.p99, int(printer.jobs()));
+    std::printf("  with labels / without (medians): %.2f   target: <= 1.1\n", l.median / m.median);
+    const Figures st = figures(starts);
+    std::printf("  starting a label run on the window's thread: median %.2f ms, p99 %.2f ms\n", st.median,
+                st.p99);
+    return added == kWarmUp + kReadings && labelled == kWarmUp + kReadings ? 0 : 1;
 }
