@@ -97,4 +97,30 @@ TEST_F(DemoLabelTest, printed_barcodes_read_back_to_their_box_and_pallet) {
     EXPECT_EQ(scanned(jobs[1]), QStringLiteral("P%1").arg(pallet, 12, 10, QLatin1Char('0')));
 }
 
+TEST_F(DemoLabelTest, the_fixed_layouts_print_a_box_in_lines_and_in_unicode_through_the_engine) {
+    labels::TEtiqueta e;
+    e.dataBaseName = database.databaseName();
+    e.imprimeTesteira = true;
+    e.portaImpressora = printer.portName();
+    e.qtdEtiquetas = 1;
+    e.codigoEmpresa = erpdb::demo::kCompany;
+    e.numeroCaixa =
+        session->queryValue(QStringLiteral("select min(numero_caixa) from norda_pcp.lote_entrada"))
+            .toString();
+    e.idLayoutImpressao = erpdb::demo::kFixedBoxLayout;
+    e.idLayoutImpressaoSecundaria = erpdb::demo::kFixedUnicodeBoxLayout;
+    const auto run = labels::TGeraEtiquetaTesteira::CriarEtq(e);
+    ASSERT_TRUE(run.WaitFor(20000));
+
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    const auto jobs = printer.waitForJobs(2);
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_TRUE(jobs[0].startsWith(e.numeroCaixa.toLatin1())) << jobs[0].toStdString();
+    EXPECT_TRUE(jobs[0].contains("Produzido em ")) << jobs[0].toStdString();
+    EXPECT_EQ(QString::fromUtf8(jobs[1]),
+              QStringLiteral("^XA^CI28^FO40,40^A0N,40,40^FDŁopatka wieprzowa mrożona^FS^XZ\r\n"));
+    ASSERT_EQ(run.Resultados().size(), 1);
+    EXPECT_TRUE(run.Resultados()[0].impressa);
+}
+
 }  // namespace

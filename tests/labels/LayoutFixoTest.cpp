@@ -5,8 +5,6 @@
 // slaughter records.
 #include "labels/LayoutFixo.h"
 
-#include "demo/Demo.h"
-#include "erpdb/Session.h"
 #include "labels/U_EtiquetaZPL.h"
 #include "support/ErpDbFixture.h"
 
@@ -412,36 +410,6 @@ TEST_F(LayoutFixoTest, a_printer_that_refuses_the_file_undoes_the_label_and_mark
     e.portaImpressora = printer.portName();
     EXPECT_TRUE(imprime(e, kLayout));
     EXPECT_EQ(value(QStringLiteral("select imprimiu from norda_pec.registro_abate")).toInt(), 1);
-}
-
-TEST_F(LayoutFixoTest, the_demo_plants_fixed_layouts_print_one_of_its_boxes) {
-    QTemporaryDir pasta;
-    const QString caminho = pasta.filePath(QStringLiteral("demo.db"));
-    erpdb::demo::createDemoDatabase(caminho, QStringLiteral("caixa-01"));
-    auto sessao = erpdb::Session::openTrusted(caminho);
-    db::Database demo(QStringLiteral("Demo_Base"));
-    demo.bindHandle(sessao.get());
-    TEtiqueta e;
-    e.numeroCaixa =
-        sessao->queryValue(QStringLiteral("select min(numero_caixa) from norda_pcp.lote_entrada")).toString();
-    e.portaImpressora = printer.portName();
-    for (const int id : {erpdb::demo::kFixedBoxLayout, erpdb::demo::kFixedUnicodeBoxLayout}) {
-        const db::ResultSet l = sessao->query(
-            QStringLiteral(
-                "select descricao, ativo, sql from norda_ven.layout_exp where id_layout_exp = :id"),
-            {{QStringLiteral("id"), id}});
-        ASSERT_EQ(l.rowCount, 1);
-        EXPECT_TRUE(labels::ImprimeLayoutFixo(
-            demo, e, {double(id), l.at(0, 0).toString(), l.at(0, 1), l.at(0, 2).toString()},
-            [this](const QString& texto, int tamanho) { messages.emplace_back(texto, tamanho); }));
-    }
-    EXPECT_EQ(messages, Messages{});
-    const auto jobs = printer.waitForJobs(2);
-    ASSERT_EQ(jobs.size(), 2u);
-    EXPECT_TRUE(jobs[0].startsWith(e.numeroCaixa.toLatin1())) << jobs[0].toStdString();
-    EXPECT_TRUE(jobs[0].contains("Produzido em ")) << jobs[0].toStdString();
-    EXPECT_EQ(QString::fromUtf8(jobs[1]),
-              QStringLiteral("^XA^CI28^FO40,40^A0N,40,40^FDŁopatka wieprzowa mrożona^FS^XZ\r\n"));
 }
 
 TEST_F(LayoutFixoTest, marks_the_badges_slaughter_records_or_their_second_copy) {
