@@ -1,8 +1,7 @@
 // Fixed layouts: the select list of each field form, the lines of two records over one and two
 // data rows as a printer receives them (spooled byte for byte, and joined on a direct port), one
 // text for a Unicode layout, the failures with their messages and undo reasons, the label file
-// kept inside the work folder and removed, and the marking of the
-// slaughter records.
+// kept inside the work folder and removed, and the marking of the slaughter records.
 #include "labels/LayoutFixo.h"
 
 #include "labels/U_EtiquetaZPL.h"
