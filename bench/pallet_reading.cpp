@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
                        "join norda_ven.linha li on li.id_linha = p.id_linha "
                        "where l.id_pallet is null and nvl(l.cancelado, 0) = 0 and nvl(l.expedido, 0) = 0 "
                        "and l.id_item_pedido_lote is null and li.origem = 'PR' order by l.id_lote_entrada"));
-    const int needed = 3 * (kWarmUp + kReadings);
+    const int needed = 4 * (kWarmUp + kReadings);
     if (free.rowCount < needed) {
         std::fprintf(stderr, "only %d free boxes\n", free.rowCount);
         return 1;
@@ -169,21 +169,34 @@ int main(int argc, char** argv) {
     bench::Printer printer;
     window.ComboBox1->addItem(printer.portName());
     window.ComboBox1->setCurrentText(printer.portName());
-    window.reading().imprimeEtiquetaCaixaMontagem = true;
     window.reading().layoutCaixaMontagem = erpdb::demo::kBoxLayout;
-    window.ComDataPacketLeitorPacket(erpdb::demo::palletBarcode(static_cast<qint64>(labelPallet)));
+    // Readings alternate between a pallet without labels and one with a box label per reading, so
+    // both see the same machine and the same window (its list grows as pallets are filled). With
+    // labels, the bench waits (untimed) for each run to end before the next reading, as an
+    // operator's pace would: a run still writing would make the next reading wait for the file lock.
+    const double plainPallet = newPallet();
+    std::size_t printed = 0;
     std::vector<double> withLabels;
-    const int first = needed - kWarmUp - kReadings;
-    for (int i = first; i < needed; ++i) {
-        const qint64 id = static_cast<qint64>(free.at(i, 0).toDouble());
+    std::vector<double> withoutLabels;
+    const auto readInto = [&](double pallet, int box, bool withLabel, std::vector<double>& ms, bool timed) {
+        window.reading().imprimeEtiquetaCaixaMontagem = withLabel;
+        window.ComDataPacketLeitorPacket(erpdb::demo::palletBarcode(static_cast<qint64>(pallet)));
+        const qint64 id = static_cast<qint64>(free.at(box, 0).toDouble());
         const QString code = erpdb::demo::boxBarcode(layout, erpdb::demo::boxLabelValues(*session, id));
         QElapsedTimer t;
         t.start();
         window.ComDataPacketLeitorPacket(code);
-        if (i >= first + kWarmUp)
-            withLabels.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
-        printer.waitForJob(static_cast<std::size_t>(i - first) + 1);
-        labels::AguardaEtiquetas();  // the run also stamps the layout's use after printing
+        if (timed)
+            ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        if (withLabel) {
+            printer.waitForJob(++printed);
+            labels::AguardaEtiquetas();
+        }
+    };
+    const int first = 2 * (kWarmUp + kReadings);
+    for (int i = 0; i < kWarmUp + kReadings; ++i) {
+        readInto(labelPallet, first + 2 * i, true, withLabels, i >= kWarmUp);
+        readInto(plainPallet, first + 2 * i + 1, false, withoutLabels, i >= kWarmUp);
     }
     // The part of it spent on the user-interface thread: starting the label run alone.
     std::vector<double> starts;
@@ -285,10 +298,13 @@ int main(int argc, char** argv) {
     std::printf("  window / bare (medians): %.2f   targets: median <= 5 ms, p99 <= 15 ms, ratio <= 1.5\n",
                 m.median / b.median);
     const Figures l = figures(withLabels);
+    const Figures w = figures(withoutLabels);
     std::printf(
-        "  pallet window with a box label per reading: median %.2f ms, p99 %.2f ms (%d labels printed)\n",
-        l.median, l.p99, int(printer.jobs()));
-    std::printf("  with labels / without (medians): %.2f   target: <= 1.1\n", l.median / m.median);
+        "  alternating readings, with a box label per reading: median %.2f ms, p99 %.2f ms (%zu labels)\n",
+        l.median, l.p99, printed);
+    std::printf("  alternating readings, without labels:               median %.2f ms, p99 %.2f ms\n",
+                w.median, w.p99);
+    std::printf("  with labels / without (medians): %.2f   target: <= 1.1\n", l.median / w.median);
     const Figures st = figures(starts);
     std::printf("  starting a label run on the window's thread: median %.2f ms, p99 %.2f ms\n", st.median,
                 st.p99);
