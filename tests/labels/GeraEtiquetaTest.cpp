@@ -243,6 +243,21 @@ TEST_F(GeraEtiquetaTest, failures_show_their_message_and_end_the_label_or_the_ru
     }
 }
 
+TEST_F(GeraEtiquetaTest, a_pallet_query_that_cannot_reopen_is_reported_once_the_label_is_out) {
+    db::Query pallet(database());
+    // A parameter nobody sets: the query refuses to open.
+    pallet.setSql(QStringLiteral("select id_pallet from norda_pcp.pallet where id_pallet = :id_pallet"));
+    TEtiqueta e = etiqueta(QStringLiteral("ISENTO"));
+    e.Q_BuscaPallet = &pallet;
+    const auto run = TGeraEtiquetaTesteira::CriarEtq(e);
+    ASSERT_TRUE(run.WaitFor(10000));
+
+    EXPECT_EQ(printer.waitForJobs(1).size(), 1u);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Problemas com a impressão da Etiqueta Pallet!")});
+    ASSERT_EQ(run.Resultados().size(), 1);
+    EXPECT_TRUE(run.Resultados()[0].impressa);
+}
+
 TEST_F(GeraEtiquetaTest, a_second_copy_is_counted_and_its_flag_reset_when_it_does_not_print) {
     exec(QStringLiteral(
         "insert into norda_pcp.motivo_segunda_via (id_motivo_segunda_via, descricao) values (3, 'Rasgada')"));
