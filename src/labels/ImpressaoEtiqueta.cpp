@@ -1,30 +1,18 @@
 // Printing one label of a run: the second-copy bookkeeping, then the first and the second layout,
 // each a template layout or a fixed layout.
 #include "db/Database.h"
-#include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "labels/EtapasEtiqueta.h"
 #include "labels/LayoutFixo.h"
 #include "labels/ParametrosEtiqueta.h"
-#include "labels/PrintError.h"
 #include "labels/U_EtiquetaZPL.h"
 #include "labels/U_GeraEtiquetaProducao.h"
 #include "ui/UiThread.h"
 
-#include <QLocale>
-
 #include <cmath>
 
 namespace labels {
-namespace {
-
-QString chave(double idLayout) {
-    return QString::number(idLayout, 'g', QLocale::FloatingPointShortest);
-}
-
-}  // namespace
-
 void TGeraEtiquetaTesteira::imprime() {
     if (etiqueta.seta2ViaImpressa)
         registraSegundaVia();
@@ -77,7 +65,7 @@ bool TGeraEtiquetaTesteira::ImprimeLayout(bool segunda) {
     cabecalho.paramByName(QStringLiteral("ID_LAYOUT_EXP")).setValue(idLayout);
     cabecalho.open();
     if (cabecalho.eof()) {
-        mensagem(QStringLiteral("Verifique a existência do Layout Informado(") + chave(idLayout) +
+        mensagem(QStringLiteral("Verifique a existência do Layout Informado(") + ChaveLayout(idLayout) +
                      QStringLiteral(")!"),
                  20, true);
         throw ExecucaoAbortada{};
@@ -100,12 +88,8 @@ bool TGeraEtiquetaTesteira::imprimeModelo(double idLayout, const QString& sqlDoL
             *db_, etiqueta, nomes, quantidadeEtiquetasInternas, parametrosAdicionais());
         return lista.ImprimeEtiquetaLayout(*db_, etiqueta.portaImpressora, etiqueta.sqlFixaImpressao,
                                            QString(), idLayout);
-    } catch (const LayoutError& e) {
-        mensagem(e.message(), 20, true);
-    } catch (const PrintError& e) {
-        mensagem(e.message(), 20, true);
     } catch (const std::exception& e) {
-        mensagem(QString::fromUtf8(e.what()), 20, true);
+        mensagem(TextoDoErro(e), 20, true);
     }
     return false;
 }

@@ -3,13 +3,11 @@
 #include "labels/LayoutFixo.h"
 
 #include "db/Database.h"
-#include "db/DatabaseError.h"
 #include "db/Param.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "labels/DesfazEtiqueta.h"
 #include "labels/ParametrosEtiqueta.h"
-#include "labels/PrintError.h"
 #include "labels/U_EtiquetaZPL.h"
 #include "labels/Windows1252.h"
 #include "session/SharedRoutines.h"
@@ -17,7 +15,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 
 #include <cerrno>
 #include <cmath>
@@ -32,11 +29,6 @@ namespace labels {
 namespace {
 
 const QString kOperacaoAbortada = QStringLiteral("Operation aborted");
-
-// Layout keys in the operator's messages: the shortest decimal form of the number.
-QString chave(double id) {
-    return QString::number(id, 'g', QLocale::FloatingPointShortest);
-}
 
 bool ligado(const QVariant& flag) {
     return !flag.isNull() && flag.toDouble() == 1;
@@ -80,17 +72,6 @@ const db::Column& colunaDados(const std::vector<db::Column>& colunas, const QStr
             return c;
     }
     throw LayoutError(QStringLiteral("A coluna ") + nome + QStringLiteral(" não existe no SQL do layout."));
-}
-
-// An operator's text for any failure of the layout steps.
-QString textoDoErro(const std::exception& e) {
-    if (const auto* l = dynamic_cast<const LayoutError*>(&e))
-        return l->message();
-    if (const auto* p = dynamic_cast<const PrintError*>(&e))
-        return p->message();
-    if (const auto* d = dynamic_cast<const db::DatabaseError*>(&e))
-        return d->message();
-    return QString::fromUtf8(e.what());
 }
 
 DesfazFlags flagsDesfaz(const TEtiqueta& e) {
@@ -297,7 +278,7 @@ QString PastaEtiquetas() {
 
 bool ImprimeLayoutFixo(db::Database& database, const TEtiqueta& etiqueta, const CabecalhoLayout& cabecalho,
                        const MessageSink& mostra) {
-    const QString chaveLayout = chave(cabecalho.idLayoutExp);
+    const QString chaveLayout = ChaveLayout(cabecalho.idLayoutExp);
     std::optional<ArquivoEtiqueta> arquivo;
     bool unicode = false;
     bool arquivoCompleto = false;
@@ -371,7 +352,7 @@ bool ImprimeLayoutFixo(db::Database& database, const TEtiqueta& etiqueta, const 
         impresso = false;
         const QString mensagem =
             QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\n") + chaveLayout +
-            QStringLiteral(" - ") + cabecalho.descricao + QStringLiteral("!\n\n") + textoDoErro(e);
+            QStringLiteral(" - ") + cabecalho.descricao + QStringLiteral("!\n\n") + TextoDoErro(e);
         mostra(mensagem, 9);
         DesfazEtiqueta(database, flagsDesfaz(etiqueta), QStringLiteral("03-") + mensagem);
     }

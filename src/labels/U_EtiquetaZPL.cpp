@@ -6,6 +6,7 @@
 #include "db/DatabaseError.h"
 #include "db/Param.h"
 #include "db/Query.h"
+#include "labels/PrintError.h"
 #include "labels/PrinterOutput.h"
 #include "session/SharedRoutines.h"
 
@@ -13,11 +14,6 @@
 
 namespace labels {
 namespace {
-
-// Layout keys in the operator's messages: the shortest decimal form of the number.
-QString chave(double idLayout) {
-    return QString::number(idLayout, 'g', QLocale::FloatingPointShortest);
-}
 
 QString resolucaoDaEstacao(db::Database& database) {
     db::Query q(database);
@@ -63,6 +59,20 @@ void substitui(QString& texto, const QString& marcador, const QString& valor) {
 
 }  // namespace
 
+QString ChaveLayout(double idLayout) {
+    return QString::number(idLayout, 'g', QLocale::FloatingPointShortest);
+}
+
+QString TextoDoErro(const std::exception& erro) {
+    if (const auto* layout = dynamic_cast<const LayoutError*>(&erro))
+        return layout->message();
+    if (const auto* impressora = dynamic_cast<const PrintError*>(&erro))
+        return impressora->message();
+    if (const auto* banco = dynamic_cast<const db::DatabaseError*>(&erro))
+        return banco->message();
+    return QString::fromUtf8(erro.what());
+}
+
 void TParametrosEtiquetaList::Add(TParametrosEtiqueta parametro) {
     itens_.push_back(std::move(parametro));
 }
@@ -104,21 +114,21 @@ bool TParametrosEtiquetaList::ImprimeEtiquetaLayout(db::Database& database, cons
     layout.paramByName(QStringLiteral("ID_LAYOUT_EXP")).setValue(idLayout);
     layout.open();
     if (layout.eof())
-        throw LayoutError(QStringLiteral("Layout Etiqueta (") + chave(idLayout) +
+        throw LayoutError(QStringLiteral("Layout Etiqueta (") + ChaveLayout(idLayout) +
                           QStringLiteral(") não localizado. Por favor verifique."));
     if (layout.value(QStringLiteral("SQL")).toString().trimmed().isEmpty())
-        throw LayoutError(QStringLiteral("O campo Comando SQL do Layout Etiqueta (") + chave(idLayout) +
+        throw LayoutError(QStringLiteral("O campo Comando SQL do Layout Etiqueta (") + ChaveLayout(idLayout) +
                           QStringLiteral(") está vazio. Por favor verifique."));
     const Modelo* modelo = modeloDaResolucao(resolucao);
     // An unknown code would leave the template empty: nothing printed, yet reported as printed.
     if (!modelo)
         throw LayoutError(QStringLiteral("Resolução de impressora (") + resolucao +
-                          QStringLiteral(") inválida para o Layout Etiqueta (") + chave(idLayout) +
+                          QStringLiteral(") inválida para o Layout Etiqueta (") + ChaveLayout(idLayout) +
                           QStringLiteral("). Por favor verifique."));
     const QString textoModelo = layout.value(QString::fromLatin1(modelo->coluna)).toString();
     if (textoModelo.trimmed().isEmpty())
         throw LayoutError(QStringLiteral("O campo Código ZPL ") + QString::fromLatin1(modelo->rotulo) +
-                          QStringLiteral(" do Layout Etiqueta (") + chave(idLayout) +
+                          QStringLiteral(" do Layout Etiqueta (") + ChaveLayout(idLayout) +
                           QStringLiteral(") está vazio. Por favor verifique."));
 
     db::Query dados(database);
@@ -126,7 +136,8 @@ bool TParametrosEtiquetaList::ImprimeEtiquetaLayout(db::Database& database, cons
     for (const db::Param& p : dados.params()) {
         if (!GetParam(p.name()))
             throw LayoutError(QStringLiteral("Parâmetro (") + p.name() +
-                              QStringLiteral(") informado no SQL do Layout de Etiqueta (") + chave(idLayout) +
+                              QStringLiteral(") informado no SQL do Layout de Etiqueta (") +
+                              ChaveLayout(idLayout) +
                               QStringLiteral(") não previsto na Rotina de Impressão"));
     }
     for (db::Param& p : dados.params()) {

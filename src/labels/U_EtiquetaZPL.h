@@ -59,6 +59,13 @@ private:
     std::vector<TParametrosEtiqueta> itens_;
 };
 
+// A layout key as the operator's messages write it: the shortest decimal form of the number.
+QString ChaveLayout(double idLayout);
+
+// The operator's text of a failure while printing a label: the message of a layout, printer or
+// database error, else the error's own text.
+QString TextoDoErro(const std::exception& erro);
+
 // One label: the template with the markers of the query's current row replaced.
 QString PreencheModeloEtiqueta(const QString& modelo, const db::Query& linha);
 

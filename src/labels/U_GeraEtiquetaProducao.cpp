@@ -6,6 +6,7 @@
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "labels/EtapasEtiqueta.h"
+#include "labels/U_EtiquetaZPL.h"
 #include "platform/NumberFormat.h"
 #include "session/SharedRoutines.h"
 #include "ui/U_MensagemPadrao.h"
@@ -91,6 +92,12 @@ void liberaTerminadas() {
         execucao.thread->wait();
 }
 
+// The database a run works beside: the record's, else the module's.
+QString nomeDaBase(const TEtiqueta& etiqueta) {
+    const QString nome = etiqueta.dataBaseName.trimmed();
+    return nome.isEmpty() ? QStringLiteral("data_base") : nome;
+}
+
 }  // namespace
 
 // ---- handle ----------------------------------------------------------------------------------
@@ -165,9 +172,7 @@ TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& dados, bool intern
     temControles_ = etiqueta.BarraProgressao || etiqueta.BarraStatus || etiqueta.Q_Rastreabilidade ||
                     etiqueta.Q_Resumo || etiqueta.Q_BuscaPallet || etiqueta.Q_SaldoProducao ||
                     etiqueta.pnlConfirmaPesagem;
-    dataBaseNameThread = etiqueta.dataBaseName.trimmed();
-    if (dataBaseNameThread.isEmpty())
-        dataBaseNameThread = QStringLiteral("data_base");
+    dataBaseNameThread = nomeDaBase(etiqueta);
 }
 
 TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira() {
@@ -176,9 +181,7 @@ TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira() {
 
 TEtiquetaRun TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etiqueta, bool interna) {
     liberaTerminadas();
-    QString nome = etiqueta.dataBaseName.trimmed();
-    if (nome.isEmpty())
-        nome = QStringLiteral("data_base");
+    const QString nome = nomeDaBase(etiqueta);
     db::Database* origem = db::Database::find(nome);
     if (!origem)
         throw db::DatabaseError(QStringLiteral("Database '%1' not found.").arg(nome));
@@ -210,7 +213,7 @@ void TGeraEtiquetaTesteira::run() {
         // A failure no step expected still reaches the operator: a label that silently did not
         // come out is a box that cannot be shipped.
         try {
-            mensagem(QString::fromUtf8(e.what()), 20, true);
+            mensagem(TextoDoErro(e), 20, true);
         } catch (...) {
         }
     }

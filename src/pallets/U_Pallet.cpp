@@ -4,6 +4,7 @@
 
 #include "db/Database.h"
 #include "db/QueryModel.h"
+#include "labels/U_EtiquetaZPL.h"
 #include "pallets/PalletListColors.h"
 #include "pallets/U_PalletMontar.h"
 #include "peripherals/ComPortSettingsDialog.h"
@@ -29,7 +30,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -452,8 +452,7 @@ void TF_Pallet::printBoxLabel(const QString& numeroCaixa) {
 void TF_Pallet::ImprimeEtiquetaCaixa(const QString& numeroCaixa) {
     const double layout = reading_.layoutCaixaMontagem;
     if (session::LayoutExportacaoAtivo(layout) == 0) {
-        ui::Dialogs::error(QStringLiteral("O Layout (") +
-                           QString::number(layout, 'g', QLocale::FloatingPointShortest) +
+        ui::Dialogs::error(QStringLiteral("O Layout (") + labels::ChaveLayout(layout) +
                            QStringLiteral(") encontra-se inativo! Por favor, verifique! "));
         return;
     }

@@ -53,6 +53,19 @@ protected:
     QString path;
     std::unique_ptr<erpdb::Session> session;
     db::Database database{QStringLiteral("Data_Base")};
+    // A one-label run of the demo's company to the test's printer.
+    labels::TEtiqueta etiqueta(double layout, const QString& numero) const {
+        labels::TEtiqueta e;
+        e.dataBaseName = database.databaseName();
+        e.imprimeTesteira = true;
+        e.portaImpressora = printer.portName();
+        e.qtdEtiquetas = 1;
+        e.codigoEmpresa = erpdb::demo::kCompany;
+        e.idLayoutImpressao = layout;
+        e.numeroCaixa = numero;
+        return e;
+    }
+
     labelstest::TcpReceiver printer;
     QStringList messages;
 };
@@ -70,17 +83,8 @@ TEST_F(DemoLabelTest, printed_barcodes_read_back_to_their_box_and_pallet) {
                 "select min(id_pallet) from norda_pcp.lote_entrada where id_pallet is not null"))
             .toLongLong();
 
-    labels::TEtiqueta caixa;
-    caixa.dataBaseName = database.databaseName();
-    caixa.imprimeTesteira = true;
-    caixa.portaImpressora = printer.portName();
-    caixa.qtdEtiquetas = 1;
-    caixa.idLayoutImpressao = erpdb::demo::kBoxLayout;
-    caixa.numeroCaixa = numero;
-    caixa.codigoEmpresa = erpdb::demo::kCompany;
-    labels::TEtiqueta etiquetaPallet = caixa;
-    etiquetaPallet.idLayoutImpressao = erpdb::demo::kPalletLayout;
-    etiquetaPallet.numeroCaixa = QStringLiteral("ISENTO");
+    const labels::TEtiqueta caixa = etiqueta(erpdb::demo::kBoxLayout, numero);
+    labels::TEtiqueta etiquetaPallet = etiqueta(erpdb::demo::kPalletLayout, QStringLiteral("ISENTO"));
     etiquetaPallet.idPallet = pallet;
 
     ASSERT_TRUE(labels::TGeraEtiquetaTesteira::CriarEtq(caixa).WaitFor(20000));
