@@ -199,6 +199,7 @@ TEtiquetaRun TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etiqueta, bool int
 }
 
 void TGeraEtiquetaTesteira::run() {
+    const platform::ThreadFormatSettings formatos(formatos_);
     std::unique_lock trava(travaEtiquetas.mutex, std::defer_lock);
     if (!etiqueta.usaSpoolImpressora)
         trava.lock();

@@ -10,9 +10,11 @@
 // run to stop, waits for it, or asks whether it has finished.
 
 #include "labels/TEtiqueta.h"
+#include "platform/FormatSettings.h"
 
 #include <QList>
 #include <QString>
+
 #include <QThread>
 
 #include <functional>
@@ -128,6 +130,9 @@ private:
     // user-interface thread except for messages.
     bool temControles_ = false;
     AbreConexao abreConexao_;
+    // The number and date formats in force when the run was asked for: the caller may switch the
+    // process-wide ones while the run still converts.
+    platform::FormatSettings formatos_ = platform::FormatSettings::process();
     std::unique_ptr<db::Database> db_;
     std::shared_ptr<detail::EstadoExecucao> estado_;
 };

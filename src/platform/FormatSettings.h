@@ -11,8 +11,9 @@ namespace platform {
 
 // Separators and date/time masks used when numbers and dates become text and back. The module
 // switches the decimal separator at run time (the station object does), so conversions read the
-// process-wide instance at each call unless a caller passes its own. Change the process-wide
-// instance only from the user-interface thread while no label thread is running.
+// process-wide instance at each call unless a caller passes its own. Only the user-interface
+// thread changes the process-wide instance; a worker thread works with its own copy
+// (ThreadFormatSettings), so a switch never reaches a conversion half-way.
 struct FormatSettings {
     QChar decimalSeparator = u',';
     QChar thousandSeparator = u'.';
@@ -24,7 +25,22 @@ struct FormatSettings {
     // members above still compile.
     QString shortTimeFormat = QStringLiteral("hh:nn");
 
+    // The process-wide instance, or the calling thread's own copy while it has one.
     static FormatSettings& process();
+};
+
+// Gives the calling thread its own copy of the settings for as long as it lives: process() answers
+// that copy on this thread. A label run takes the settings in force when it was asked for.
+class ThreadFormatSettings {
+public:
+    explicit ThreadFormatSettings(const FormatSettings& copy);
+    ~ThreadFormatSettings();
+    ThreadFormatSettings(const ThreadFormatSettings&) = delete;
+    ThreadFormatSettings& operator=(const ThreadFormatSettings&) = delete;
+
+private:
+    FormatSettings copy_;
+    FormatSettings* previous_;
 };
 
 // A text that is not a valid number or date. message() is the text shown to the operator.

@@ -15,6 +15,10 @@ namespace ui {
 
 using ExceptionHandler = std::function<void(const std::exception&)>;
 
+// Ends the operation under way without a message (the step that throws it has told the operator
+// why): guarded() lets it pass silently.
+struct SilentAbort {};
+
 // Tells when an exception starts and stops being shown to the operator (by the installed handler
 // or the fallback box), so that a window taking readings from a port can drop them meanwhile, as
 // it does while its own messages are up.
@@ -51,6 +55,7 @@ template <class Handler>
 void guarded(Handler&& handler) noexcept {
     try {
         std::forward<Handler>(handler)();
+    } catch (const SilentAbort&) {
     } catch (const std::exception& error) {
         handleException(error);
     } catch (...) {
