@@ -10,7 +10,7 @@
 #include "ui/Modal.h"
 #include "ui/U_MensagemPadrao.h"
 
-#include "Receivers.h"
+#include "support/Receivers.h"
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -66,7 +66,7 @@ protected:
         return e;
     }
 
-    labelstest::TcpReceiver printer;
+    testsupport::TcpReceiver printer;
     QStringList messages;
 };
 

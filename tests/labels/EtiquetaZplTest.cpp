@@ -7,7 +7,7 @@
 #include "session/SharedRoutines.h"
 #include "support/ErpDbFixture.h"
 
-#include "Receivers.h"
+#include "support/Receivers.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ protected:
         return QStringLiteral("(printed)");
     }
 
-    labelstest::TcpReceiver printer;
+    testsupport::TcpReceiver printer;
 };
 
 TEST_F(EtiquetaZplTest, fills_every_marker_of_each_row_and_stamps_the_layout_per_row) {
@@ -108,7 +108,7 @@ TEST_F(EtiquetaZplTest, a_replacement_query_takes_the_place_of_the_layouts_own) 
 TEST_F(EtiquetaZplTest, a_query_without_rows_prints_nothing_and_succeeds) {
     layout(14, QStringLiteral("select 1 x from dual where 1 = 0"), QStringLiteral("<<X>>"));
     EXPECT_TRUE(caixa().ImprimeEtiquetaLayout(
-        database(), QStringLiteral("127.0.0.1:") + QString::number(labelstest::refusedPort()), {},
+        database(), QStringLiteral("127.0.0.1:") + QString::number(testsupport::refusedPort()), {},
         QStringLiteral("1"), 14));
 }
 
@@ -157,7 +157,7 @@ TEST_F(EtiquetaZplTest, a_printer_that_refuses_the_label_raises_its_text) {
     layout(31, QStringLiteral("select 1 x from dual"), QStringLiteral("<<X>>"));
     try {
         caixa().ImprimeEtiquetaLayout(
-            database(), QStringLiteral("127.0.0.1:") + QString::number(labelstest::refusedPort()), {},
+            database(), QStringLiteral("127.0.0.1:") + QString::number(testsupport::refusedPort()), {},
             QStringLiteral("1"), 31);
         FAIL() << "printed to a port that refuses";
     } catch (const labels::PrintError& e) {

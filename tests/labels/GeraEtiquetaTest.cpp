@@ -8,7 +8,7 @@
 #include "ui/Modal.h"
 #include "ui/U_MensagemPadrao.h"
 
-#include "Receivers.h"
+#include "support/Receivers.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -86,7 +86,7 @@ protected:
     }
 
     QStringList messages;
-    labelstest::TcpReceiver printer;
+    testsupport::TcpReceiver printer;
 };
 
 TEST_F(GeraEtiquetaTest, a_run_keeps_the_given_number_for_its_first_label_and_numbers_the_others) {
@@ -280,7 +280,7 @@ TEST_F(GeraEtiquetaTest, a_second_copy_is_counted_and_its_flag_reset_when_it_doe
         e.idMotivoSegundaVia = 3;
         e.nomeTerminal = QStringLiteral("BALANCA01");
         if (!c.printerUp)
-            e.portaImpressora = QStringLiteral("127.0.0.1:") + QString::number(labelstest::refusedPort());
+            e.portaImpressora = QStringLiteral("127.0.0.1:") + QString::number(testsupport::refusedPort());
         ASSERT_TRUE(TGeraEtiquetaTesteira::CriarEtq(e).WaitFor(10000));
         ++copies;
         EXPECT_EQ(

@@ -8,7 +8,7 @@
 #include "support/ErpDbFixture.h"
 
 #include "PrivateCups.h"
-#include "Receivers.h"
+#include "support/Receivers.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ using labels::CabecalhoLayout;
 using labels::CampoLayout;
 using labels::RegistroLayout;
 using labels::TEtiqueta;
-using labelstest::TcpReceiver;
+using testsupport::TcpReceiver;
 using Messages = std::vector<std::pair<QString, int>>;
 
 constexpr double kLayout = 500;
@@ -391,7 +391,7 @@ TEST_F(LayoutFixoTest, a_printer_that_refuses_the_file_undoes_the_label_and_mark
         "insert into norda_pec.registro_abate (id_registro_abate, id_lote_abate, codigo_empresa, "
         "data_abate, cracha, imprimiu) values (1, 1, 1, to_date('05/03/2024', 'DD/MM/YYYY'), "
         "'1234', 0)"));
-    TEtiqueta e = etiqueta(QStringLiteral("127.0.0.1:") + QString::number(labelstest::refusedPort()));
+    TEtiqueta e = etiqueta(QStringLiteral("127.0.0.1:") + QString::number(testsupport::refusedPort()));
     e.setaImpressaoClassificacaoFinalRastreabilidade = true;
     e.cracha = QStringLiteral("1234");
     e.dataAbate = QDate(2024, 3, 5);

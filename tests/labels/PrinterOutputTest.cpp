@@ -5,8 +5,8 @@
 #include "labels/PrinterPort.h"
 #include "platform/PseudoTerminal.h"
 
-#include "Receivers.h"
 #include "support/QtPrinters.h"
+#include "support/Receivers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 
 namespace {
 
-using labelstest::TcpReceiver;
+using testsupport::TcpReceiver;
 
 struct Message {
     QString text;
@@ -92,7 +92,7 @@ TEST_F(PrinterOutputTest, devices_behind_a_named_pipe_and_a_pseudo_terminal_rece
     // Larger than a pipe's buffer: the writer must wait for the reader, not fail or spin.
     const QString big = QStringLiteral("^XA") + QString(200000, u'x') + QStringLiteral("^XZ");
     const QString pipe = fifo();
-    labelstest::FifoReader reader(pipe);
+    testsupport::FifoReader reader(pipe);
     labels::EnviaImpressora(big, pipe);
     EXPECT_EQ(reader.received(), big.toUtf8() + "\r\n");
 
@@ -100,7 +100,7 @@ TEST_F(PrinterOutputTest, devices_behind_a_named_pipe_and_a_pseudo_terminal_rece
     const QString file = labelFile("^XA\r\n^FDpty^FS\r\n^XZ");
     EXPECT_FALSE(sendFile(file, terminal.deviceName()));
     const QByteArray expected = "^XA^FDpty^FS^XZ\r\n";
-    EXPECT_EQ(labelstest::readMaster(terminal.masterHandle(), expected.size()), expected);
+    EXPECT_EQ(testsupport::readMaster(terminal.masterHandle(), expected.size()), expected);
     EXPECT_TRUE(messages.empty());
 }
 
@@ -110,7 +110,7 @@ TEST_F(PrinterOutputTest, lpt_port_reaches_the_device_the_settings_name) {
     const QString error = thrownBy(QStringLiteral("^XA^XZ"), QStringLiteral("lpt1"));
     labels::usePortSettings({});
     EXPECT_EQ(error, QString());
-    EXPECT_EQ(labelstest::readMaster(terminal.masterHandle(), 8), QByteArray("^XA^XZ\r\n"));
+    EXPECT_EQ(testsupport::readMaster(terminal.masterHandle(), 8), QByteArray("^XA^XZ\r\n"));
 }
 
 TEST_F(PrinterOutputTest, file_port_is_created_or_replaced) {
@@ -133,7 +133,7 @@ TEST_F(PrinterOutputTest, file_port_is_created_or_replaced) {
 }
 
 TEST_F(PrinterOutputTest, each_failure_gives_the_operators_text_without_waiting_forever) {
-    const QString refused = QStringLiteral("127.0.0.1:%1").arg(labelstest::refusedPort());
+    const QString refused = QStringLiteral("127.0.0.1:%1").arg(testsupport::refusedPort());
     const QString noReader = fifo();
     const QString missingFolder = dir_.filePath(QStringLiteral("nao-existe/saida.prn"));
     const struct {

@@ -4,8 +4,8 @@
 #include "labels/PrinterOutput.h"
 
 #include "PrivateCups.h"
-#include "Receivers.h"
 #include "support/QtPrinters.h"
+#include "support/Receivers.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-using labelstest::TcpReceiver;
+using testsupport::TcpReceiver;
 
 const QString kNoPrinter = QStringLiteral(
     "Impressora Padrão não localizada !\nCaso não exista impressora Padrão Instale uma ou use impressão "

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace labelstest {
+namespace testsupport {
 
 // A network printer on 127.0.0.1: takes one connection at a time and keeps each connection's bytes
 // as one job when the sender closes it.
@@ -64,4 +64,4 @@ private:
 // Reads the master side of a pseudo-terminal until `size` bytes arrived (or a guard time passed).
 QByteArray readMaster(int masterHandle, qsizetype size);
 
-}  // namespace labelstest
+}  // namespace testsupport

@@ -1,6 +1,6 @@
 // The receivers on plain POSIX descriptors, so that they work without an event loop while the code
 // under test blocks the test's thread.
-#include "Receivers.h"
+#include "support/Receivers.h"
 
 #include <QFile>
 
@@ -14,7 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace labelstest {
+namespace testsupport {
 namespace {
 
 constexpr auto kGuard = std::chrono::seconds(30);
@@ -140,4 +140,4 @@ QByteArray readMaster(int masterHandle, qsizetype size) {
     return data;
 }
 
-}  // namespace labelstest
+}  // namespace testsupport
