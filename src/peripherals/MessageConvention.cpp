@@ -2,6 +2,7 @@
 #include "peripherals/MessageConvention.h"
 
 #include "peripherals/ReaderPort.h"
+#include "ui/Form.h"
 #include "ui/Modal.h"
 #include "ui/U_ImpressaoEtiquetasMensagem.h"
 
@@ -17,15 +18,15 @@ MessageConvention::MessageConvention(ReaderPort& reader, QTimer& autoClose,
                                      std::function<bool()> closesByItself)
     : reader_(reader), autoClose_(autoClose), closesByItself_(std::move(closesByItself)) {}
 
-void MessageConvention::inform(const QString& text, Closing closing) {
-    show(text, false, closing == Closing::Automatic && closesByItself_());
+void MessageConvention::inform(const QString& text, Closing closing, double points) {
+    show(text, false, closing == Closing::Automatic && closesByItself_(), points);
 }
 
 Answer MessageConvention::ask(const QString& text) {
-    return show(text, true, false);
+    return show(text, true, false, kPoints);
 }
 
-Answer MessageConvention::show(const QString& text, bool question, bool automatic) {
+Answer MessageConvention::show(const QString& text, bool question, bool automatic, double points) {
     ui::TF_ImpressaoEtiquetasMensagem* window = ui::F_ImpressaoEtiquetasMensagem();
     if (!window)
         throw std::logic_error("the shared message window does not exist");
@@ -33,6 +34,10 @@ Answer MessageConvention::show(const QString& text, bool question, bool automati
     window->montagem_pallet = true;
     window->Label1->setText(QString());
     window->Panel1->setText(text);
+    // Set each time: the window is shared, and other messages choose their own size.
+    QFont large = ui::windowFont(points);
+    large.setBold(true);
+    window->Panel1->setFont(large);
     if (question)
         window->mostraSimNao();
     else

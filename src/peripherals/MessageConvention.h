@@ -26,16 +26,19 @@ public:
     // tells whether the company asks for messages to close by themselves.
     MessageConvention(ReaderPort& reader, QTimer& autoClose, std::function<bool()> closesByItself);
 
-    // A message with "&OK" alone.
-    void inform(const QString& text, Closing closing = Closing::Automatic);
+    // A message with "&OK" alone, its large text at `points` points.
+    void inform(const QString& text, Closing closing = Closing::Automatic, double points = kPoints);
     // A question with "&Sim" and "&Não"; Esc answers "&Não".
     Answer ask(const QString& text);
 
     // The closing timer fired: "&OK" of the shared message window is clicked.
     void closeByTimer();
 
+    // The size of the large text of a message.
+    static constexpr double kPoints = 20;
+
 private:
-    Answer show(const QString& text, bool question, bool automatic);
+    Answer show(const QString& text, bool question, bool automatic, double points);
 
     ReaderPort& reader_;
     QTimer& autoClose_;
