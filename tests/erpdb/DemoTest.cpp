@@ -370,7 +370,7 @@ TEST_F(DemoDatabaseTest, label_layouts_run_and_fill_every_marker_and_the_box_lab
     const db::ResultSet layouts = s().query(QStringLiteral(
         "select id_layout_exp, sql, layout_etiqueta, layout_etiqueta_300dpi, layout_etiqueta_600dpi, ativo "
         "from norda_ven.layout_exp where destino = 'ET' and novo_layout = 1"));
-    ASSERT_EQ(layouts.rowCount, 7);
+    ASSERT_EQ(layouts.rowCount, 8);
     static const QRegularExpression marker(QStringLiteral("<<(?:UNICODE )?([A-Z0-9_]+)>>"));
     int inactive = 0;
     for (int row = 0; row < layouts.rowCount; ++row) {
@@ -402,7 +402,7 @@ TEST_F(DemoDatabaseTest, label_layouts_run_and_fill_every_marker_and_the_box_lab
                                               erpdb::demo::boxLabelValues(s(), 1)));
         }
     }
-    EXPECT_EQ(inactive, 1);
+    EXPECT_EQ(inactive, 2) << "the old pallet and the old box layout";
     EXPECT_EQ(
         count("select count(*) from norda_pcp.parametros p join norda_ven.layout_exp l "
               "on l.id_layout_exp in (p.layout_pallet_ean, p.layout_pallet_homogeneo, p.layout_pallet_peso) "
@@ -551,3 +551,20 @@ TEST(GeneratedDatabase, refuses_negative_counts_and_leaves_no_file) {
 }
 
 }  // namespace
+
+TEST_F(DemoDatabaseTest, second_copies_have_reasons_a_limit_used_up_once_and_products_of_both_kinds) {
+    EXPECT_GT(count("select count(*) from norda_pcp.motivo_segunda_via"), 1);
+    EXPECT_EQ(count("select quantidade_segunda_via from norda_pcp.parametros where codigo_empresa = 1"), 2);
+    // Box 1 has used its two copies and shows one printed; others have one or none.
+    EXPECT_EQ(count("select count(*) from norda_pcp.segunda_via where id_lote_entrada = 1"), 2);
+    EXPECT_EQ(count("select segunda_via from norda_pcp.lote_entrada where id_lote_entrada = 1"), 1);
+    EXPECT_EQ(count("select count(distinct id_lote_entrada) from norda_pcp.segunda_via"), 2);
+    EXPECT_EQ(count("select count(*) from norda_ven.produto where imprimir_etiqueta_producao is null"), 1);
+    EXPECT_GT(count("select count(*) from norda_ven.produto where imprimir_etiqueta_producao = 1"), 1);
+    EXPECT_EQ(count("select count(*) from norda_pcp.item_tabela_pcp i join norda_ven.layout_exp l "
+                    "on l.id_layout_exp = i.id_layout_exp_secundario where l.ativo = 1"),
+              1);
+    EXPECT_EQ(count("select count(*) from norda_pcp.item_tabela_pcp i join norda_ven.layout_exp l "
+                    "on l.id_layout_exp = i.id_layout_exp_secundario where l.ativo = 0"),
+              1);
+}

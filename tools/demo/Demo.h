@@ -107,6 +107,8 @@ inline constexpr int kMixedPalletLayout = 202;
 inline constexpr int kWeightPalletLayout = 203;
 inline constexpr int kExportPalletLayout = 204;
 inline constexpr int kInactivePalletLayout = 299;
+// A box layout no longer in use: the secondary layout of one order item still names it.
+inline constexpr int kInactiveBoxLayout = 199;
 // Fixed layouts (records of fields, no template): a box label of two records, and a box label with
 // its product name in Polish carried as UTF-16LE hexadecimal.
 inline constexpr int kFixedBoxLayout = 111;

@@ -198,6 +198,9 @@ constexpr int kResale = kResaleWarehouse;
 // clang-format off
 // sequencial, código, descrição, product line, warehouse, boxes per pallet (0 = none), nominal box
 // weight in kg, pieces per box, shelf life in days, production line
+// The product whose boxes carry no production label.
+constexpr int kUnlabelledProduct = 16;
+
 constexpr PlantProduct kProducts[] = {
     {1,  "1101", "Picanha Bovina Resfriada",                1, kChilled, 48, 15, 12, 60,  1},
     {2,  "1102", "Contra Filé Bovino Resfriado",            1, kChilled, 48, 20, 6,  60,  1},
@@ -786,7 +789,7 @@ void addProducts(Session& s) {
                 "quantidade_caixa_pallet, quantidade_minima_pecas, quantidade_maxima_pecas, "
                 "utiliza_pre_pesagem, imprimir_etiqueta_producao) values (:seq, :codigo, :descricao, "
                 ":material, :almoxarifado, :linha, :grupo, 'KG', :classificacao, :pallet, :minimo, :maximo, "
-                "0, 1)"),
+                "0, :imprime)"),
             {{QStringLiteral("seq"), p.sequencial},
              {QStringLiteral("codigo"), text(p.codigo)},
              {QStringLiteral("descricao"), text(p.descricao)},
@@ -798,6 +801,8 @@ void addProducts(Session& s) {
                                                    ? QVariant(QStringLiteral("MIU"))
                                                    : (boneIn ? QVariant(QStringLiteral("CCO")) : QVariant())},
              {QStringLiteral("pallet"), p.caixasPallet > 0 ? QVariant(p.caixasPallet) : QVariant()},
+             // Liver is packed without a production label: its second copies print nothing.
+             {QStringLiteral("imprime"), p.sequencial == kUnlabelledProduct ? QVariant() : QVariant(1)},
              {QStringLiteral("minimo"), std::max(1, p.pecas - 2)},
              {QStringLiteral("maximo"), p.pecas + 2}});
         const char* english =
@@ -946,6 +951,13 @@ void addProductionOrders(Session& s, const Plan& plan, double today) {
              {QStringLiteral("layout"), export_ ? kExportBoxLayout : kBoxLayout},
              {QStringLiteral("pallet"), export_ ? kExportPalletLayout : kPalletLayout}});
     }
+    // Two items print a second label beside the box label: the first with a layout in use, the
+    // second with one that has been switched off.
+    const int secondary[] = {kExportBoxLayout, kInactiveBoxLayout};
+    for (std::size_t i = 0; i < std::size(secondary) && i < plan.items.size(); ++i)
+        s.execute(QStringLiteral("update norda_pcp.item_tabela_pcp set id_layout_exp_secundario = :layout "
+                                 "where id_item_tabela_pcp = :id"),
+                  {{QStringLiteral("layout"), secondary[i]}, {QStringLiteral("id"), plan.items[i].id}});
 }
 
 // Shipments, the return report, the resale reception, second copies and blocks: the documents

@@ -244,6 +244,8 @@ const Layout kLayouts[] = {
      [](int dpi) { return palletLabel(dpi, PalletKind::Weight); }},
     {kExportPalletLayout, "Etiqueta Pallet Exportação Bilíngue (ZPL)", 2, true, kPalletSql,
      [](int dpi) { return palletLabel(dpi, PalletKind::Export); }},
+    {kInactiveBoxLayout, "Etiqueta Caixa Modelo Antigo (desativada)", 1, false, kBoxSql,
+     [](int dpi) { return boxLabel(dpi, false); }},
     {kInactivePalletLayout, "Etiqueta Pallet Modelo Antigo (desativada)", 1, false, kPalletSql,
      [](int dpi) { return palletLabel(dpi, PalletKind::Old); }},
 };
