@@ -3,6 +3,8 @@
 // by a caller that goes away. Built under ThreadSanitizer with the other thread tests.
 #include "db/Query.h"
 #include "labels/U_GeraEtiquetaProducao.h"
+#include "platform/FormatSettings.h"
+#include "platform/NumberFormat.h"
 #include "support/ErpDbFixture.h"
 
 #include <QFile>
@@ -10,6 +12,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -81,3 +86,35 @@ TEST_F(LabelRunThreadsTest, a_caller_that_goes_away_stops_its_run_without_being_
 }
 
 }  // namespace
+
+// The station object switches the process-wide number format on the user-interface thread while a
+// label run it started may still be converting: the run keeps the formats it was started with.
+TEST(ThreadFormatSettingsTest, a_worker_keeps_its_copy_while_the_process_switches_formats) {
+    platform::FormatSettings& processo = platform::FormatSettings::process();
+    const platform::FormatSettings antes = processo;
+    processo.decimalSeparator = u'.';
+    processo.thousandSeparator = u',';
+    std::atomic<bool> pronto = false;
+    std::atomic<bool> fim = false;
+    QStringList vistos;
+    std::thread worker([&, copia = processo] {
+        const platform::ThreadFormatSettings propria(copia);
+        pronto = true;
+        while (!fim)
+            vistos << platform::formatFloat(QStringLiteral("#,##0.00"), 1234.5);
+        vistos << platform::formatFloat(QStringLiteral("#,##0.00"), 1234.5);
+    });
+    while (!pronto)
+        std::this_thread::yield();
+    // Ends on the comma.
+    for (int i = 0; i <= 200; ++i) {
+        processo.decimalSeparator = i % 2 ? u'.' : u',';
+        processo.thousandSeparator = i % 2 ? u',' : u'.';
+    }
+    fim = true;
+    worker.join();
+    EXPECT_EQ(platform::formatFloat(QStringLiteral("#,##0.00"), 1234.5), QStringLiteral("1.234,50"));
+    vistos.removeDuplicates();
+    EXPECT_EQ(vistos, QStringList{QStringLiteral("1,234.50")});
+    processo = antes;
+}
