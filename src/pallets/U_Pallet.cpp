@@ -4,7 +4,6 @@
 
 #include "db/Database.h"
 #include "db/QueryModel.h"
-#include "labels/U_EtiquetaZPL.h"
 #include "pallets/PalletListColors.h"
 #include "pallets/U_PalletMontar.h"
 #include "peripherals/ComPortSettingsDialog.h"
@@ -296,6 +295,8 @@ void TF_Pallet::buildControls() {
     connect(B_Ler, &QPushButton::clicked, this, ui::guard([this] { B_LerClick(); }));
     connect(B_Montar, &QPushButton::clicked, this, ui::guard([this] { B_MontarClick(); }));
     connect(B_Encerrar, &QPushButton::clicked, this, ui::guard([this] { B_EncerrarClick(); }));
+    connect(B_Etiqueta, &QPushButton::clicked, this, ui::guard([this] { B_EtiquetaClick(); }));
+    connect(B_SegundaVia, &QPushButton::clicked, this, ui::guard([this] { B_SegundaViaClick(); }));
     connect(B_CodBarManual, &QToolButton::clicked, this, ui::guard([this] { B_CodBarManualClick(); }));
     connect(SpeedButton2, &QToolButton::clicked, this, ui::guard([this] { SpeedButton2Click(); }));
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -443,34 +444,6 @@ void TF_Pallet::audit(const QString& line) {
 
 void TF_Pallet::SomOk() {
     platform::SoundPlayer::play(platform::SoundPlayer::Sound::Ok);
-}
-
-void TF_Pallet::printBoxLabel(const QString& numeroCaixa) {
-    ImprimeEtiquetaCaixa(numeroCaixa);
-}
-
-void TF_Pallet::ImprimeEtiquetaCaixa(const QString& numeroCaixa) {
-    const double layout = reading_.layoutCaixaMontagem;
-    if (session::LayoutExportacaoAtivo(layout) == 0) {
-        ui::Dialogs::error(QStringLiteral("O Layout (") + labels::ChaveLayout(layout) +
-                           QStringLiteral(") encontra-se inativo! Por favor, verifique! "));
-        return;
-    }
-    labels::TEtiqueta etiqueta;
-    etiqueta.imprimeTesteira = true;
-    etiqueta.geraLoteEntrada = false;
-    etiqueta.validaTesteira = false;
-    etiqueta.qtdEtiquetas = 1;
-    etiqueta.portaImpressora = ComboBox1->currentText();
-    etiqueta.idLayoutImpressao = layout;
-    etiqueta.codigoEmpresa = session::RetornaEmpresa();
-    etiqueta.numeroCaixa = numeroCaixa;
-    iniciaEtiqueta(etiqueta);
-}
-
-void TF_Pallet::iniciaEtiqueta(const labels::TEtiqueta& etiqueta) {
-    std::erase_if(labelRuns_, [](const labels::TEtiquetaRun& run) { return run.FprocessoTerminado(); });
-    labelRuns_.push_back(labels::TGeraEtiquetaTesteira::CriarEtq(etiqueta));
 }
 
 // ---- reader port ---------------------------------------------------------------------------------

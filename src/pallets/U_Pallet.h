@@ -40,6 +40,15 @@ namespace ui {
 class TF_ImpressaoEtiquetasMensagem;
 }
 
+namespace station {
+class TF_ImpressaoEtiquetas;
+class TF_ImpressaoEtiquetasLogin;
+}  // namespace station
+
+namespace inquiry {
+class TF_ImpressaoEtiquetasDetalhe;
+}
+
 namespace pallets {
 
 struct Montagem;
@@ -79,9 +88,15 @@ public:
     void AtualizaTotais(const QVariant& idPallet);
     void ComDataPacketLeitorPacket(const QString& text) { reading_.ComDataPacketLeitorPacket(text); }
     PalletReading& reading() { return reading_; }
-    // The box label of a reading, printed by the label engine with the assembly's box layout;
-    // the window does not wait for it.
+    // ---- labels (PalletLabels.cpp); the window never waits for the label engine ------------
+    // The pallet label with the company's homogeneous pallet layout.
+    void ImprimeEtiquetaPallet(double idPallet);
+    // The pallet label with the layout the assembly chose.
+    void ImprimeEtiquetaPalletLayout(double idPallet);
+    // The box label of a reading, with the assembly's box layout.
     void ImprimeEtiquetaCaixa(const QString& numeroCaixa);
+    // Whether the user's employee row allows second copies of box labels.
+    static bool PermiteSegundaVia(const QString& usuario);
     // "L" reading into existing pallets, "M" assembling new ones.
     QString operacao = QStringLiteral("L");
     ReadingMode mode() const { return mode_; }
@@ -130,8 +145,22 @@ private:
     void closePallet() override { EncerraPallet(); }
     void printBoxLabel(const QString& numeroCaixa) override;
 
+    // ---- labels (PalletLabels.cpp) ----------------------------------------------------------
+    // F5: the pallet label of the pallet being filled, else of the list's current one; the port
+    // chosen is kept for the next showing.
+    void B_EtiquetaClick();
+    // F8: a second copy of a box label, for a user whose password and right are confirmed.
+    void B_SegundaViaClick();
+    // The copy from the label number on; false when the window must not reopen its reader.
+    bool segundaVia(station::TF_ImpressaoEtiquetasLogin& login, station::TF_ImpressaoEtiquetas& estacao,
+                    inquiry::TF_ImpressaoEtiquetasDetalhe& detalhe);
+    // Whether the layout exists and is active; otherwise says so in an error box.
+    bool layoutAtivo(double layout);
+    void imprimeEtiquetaPallet(double layout, double idPallet);
+    // The record every label of this window starts from.
+    labels::TEtiqueta etiquetaDaJanela(double layout) const;
     // Starts a label run and keeps its handle, so that closing the window stops it.
-    void iniciaEtiqueta(const labels::TEtiqueta& etiqueta);
+    labels::TEtiquetaRun iniciaEtiqueta(const labels::TEtiqueta& etiqueta);
 
     session::BarcodeLayouts layouts_;
     std::vector<labels::TEtiquetaRun> labelRuns_;

@@ -3,6 +3,7 @@
 
 #include "pallets/U_Pallet.h"
 #include "ui/U_ImpressaoEtiquetasMensagem.h"
+#include "ui/U_MensagemPadrao.h"
 
 #include <QFile>
 #include <QLabel>
@@ -144,6 +145,10 @@ void PalletWindowFixture::SetUp() {
     qputenv("TMPDIR", QFile::encodeName(userFolder.path()));
     qputenv("ClientName", "BALANCA01");
     ui::Modal::setDefaultAction([this](QDialog& dialog) {
+        if (auto* standard = qobject_cast<ui::TF_MensagemPadrao*>(&dialog)) {
+            engineMessages << standard->lblMsg->text();
+            return;
+        }
         auto* m = qobject_cast<ui::TF_ImpressaoEtiquetasMensagem*>(&dialog);
         if (!m)
             return;  // other windows close as cancelled

@@ -57,11 +57,12 @@ protected:
     void read(const QString& barcode);
     QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last(); }
 
-    QStringList messages;      // each message and question shown, in order
-    QList<bool> timerRunning;  // whether the closing timer ran while each was up
-    std::deque<bool> answers;  // for the questions, in order: true "&Sim", false "&Não" (also when empty)
-    QStringList labels;        // numbers of the boxes whose label the window printed
-    QTemporaryDir userFolder;  // the user's cache folder (port settings) and temporary folder
+    QStringList messages;        // each message and question shown, in order
+    QList<bool> timerRunning;    // whether the closing timer ran while each was up
+    std::deque<bool> answers;    // for the questions, in order: true "&Sim", false "&Não" (also when empty)
+    QStringList labels;          // numbers of the boxes whose label the window printed
+    QStringList engineMessages;  // what label runs told the operator through the message routine
+    QTemporaryDir userFolder;    // the user's cache folder (port settings) and temporary folder
 
 private:
     std::unique_ptr<pallets::TF_Pallet> window_;
