@@ -10,7 +10,6 @@
 #include "station/U_ImpressaoEtiquetasLogin.h"
 #include "station/U_VerificaSenha.h"
 
-#include "db/Connection.h"
 #include "erpdb/ErpDatabase.h"
 #include "labels/U_GeraEtiquetaProducao.h"
 #include "peripherals/U_RotinaBalanca.h"
@@ -52,12 +51,7 @@ class PalletLabelsTest : public PalletWindowFixture {
 protected:
     void SetUp() override {
         PalletWindowFixture::SetUp();
-        // As the host does: its connection handed over with the parameters it wrote, no password.
-        db::Database* base = db::Database::find(QStringLiteral("Data_Base"));
-        db::Connection* handle = base->detachHandle();
-        base->setParams({QStringLiteral("SERVER NAME=") + path(), QStringLiteral("USER NAME=NORDA"),
-                         QStringLiteral("DEFAULT COMPANY=1")});
-        base->bindHandle(handle);
+        handOverAsHost();
 
         const char* rows[] = {
             "update norda_pcp.parametros set producao = 1, quantidade_segunda_via = 2, "

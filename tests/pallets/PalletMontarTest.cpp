@@ -3,7 +3,7 @@
 // the guard of the auto-dismantle box and the lookups.
 #include "pallets/U_PalletMontar.h"
 
-#include "db/Connection.h"
+#include "db/Database.h"
 #include "erpdb/ErpDatabase.h"
 #include "session/SharedRoutines.h"
 #include "station/U_VerificaSenha.h"
@@ -62,12 +62,7 @@ class PalletMontarTest : public ErpWindowTest {
 protected:
     void SetUp() override {
         ErpWindowTest::SetUp();
-        // As the host does: its connection handed over with the parameters it wrote, no password.
-        db::Database* base = db::Database::find(QStringLiteral("Data_Base"));
-        db::Connection* handle = base->detachHandle();
-        base->setParams({QStringLiteral("SERVER NAME=") + path(), QStringLiteral("USER NAME=NORDA"),
-                         QStringLiteral("DEFAULT COMPANY=1")});
-        base->bindHandle(handle);
+        handOverAsHost();
 
         const QStringList rows{
             "insert into norda_ven.produto (sequencial_produto, codigo_produto, descricao) values (7, "

@@ -1,6 +1,8 @@
 // Window test support: test modes, finding controls, keys, clicks and answers.
 #include "support/WindowTest.h"
 
+#include "db/Connection.h"
+#include "db/Database.h"
 #include "platform/FormatSettings.h"
 #include "platform/System.h"
 #include "ui/Exceptions.h"
@@ -252,6 +254,13 @@ void ErpWindowTest::SetUp() {
     mode_ = std::make_unique<WindowTestMode>();
     dataBase_ = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
     dataBase_->bindHandle(&session());
+}
+
+void ErpWindowTest::handOverAsHost() {
+    db::Connection* handle = dataBase_->detachHandle();
+    dataBase_->setParams({QStringLiteral("SERVER NAME=") + path(), QStringLiteral("USER NAME=NORDA"),
+                          QStringLiteral("DEFAULT COMPANY=1")});
+    dataBase_->bindHandle(handle);
 }
 
 void ErpWindowTest::TearDown() {

@@ -130,6 +130,10 @@ class ErpWindowTest : public ErpDbTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // "Data_Base" as the host leaves it: its connection handed over with the session parameters
+    // the host wrote (the database file as SERVER NAME, no password), so that a password check
+    // can open a session of its own.
+    void handOverAsHost();
 
 private:
     std::unique_ptr<WindowTestMode> mode_;
