@@ -46,9 +46,30 @@ struct EstadoExecucao {
 namespace {
 
 // The process-wide label lock of runs that print straight to a port: one such run at a time, so
-// labels never interleave on a port. On a cache line of its own, as it is taken from many threads.
+// labels never interleave on a port, and in the order they were asked for (each run takes its
+// ticket when it is created), so that the labels of boxes read one after the other come out in
+// that order. On a cache line of its own, as it is taken from many threads.
 struct alignas(64) TFixCriticalSection {
+    std::uint64_t retira() {
+        std::lock_guard lock(mutex);
+        return proxima++;
+    }
+    void entra(std::uint64_t vez) {
+        std::unique_lock lock(mutex);
+        chamada.wait(lock, [&] { return atendendo == vez; });
+    }
+    void sai() {
+        {
+            std::lock_guard lock(mutex);
+            ++atendendo;
+        }
+        chamada.notify_all();
+    }
+
     std::mutex mutex;
+    std::condition_variable chamada;
+    std::uint64_t proxima = 0;
+    std::uint64_t atendendo = 0;
 };
 TFixCriticalSection travaEtiquetas;
 
@@ -194,15 +215,29 @@ TEtiquetaRun TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etiqueta, bool int
         std::lock_guard lock(e.mutex);
         e.lista.push_back({std::move(thread), estado});
     }
+    // Last before the start: a ticket taken by a run that never started would hold up the others.
+    if (!etiqueta.usaSpoolImpressora)
+        iniciada->vez_ = travaEtiquetas.retira();
     iniciada->start();
     return TEtiquetaRun(std::move(estado));
 }
 
 void TGeraEtiquetaTesteira::run() {
     const platform::ThreadFormatSettings formatos(formatos_);
-    std::unique_lock trava(travaEtiquetas.mutex, std::defer_lock);
-    if (!etiqueta.usaSpoolImpressora)
-        trava.lock();
+    struct Trava {
+        std::optional<std::uint64_t> vez;
+        bool dentro = false;
+        void sai() {
+            if (dentro)
+                travaEtiquetas.sai();
+            dentro = false;
+        }
+        ~Trava() { sai(); }
+    } trava{vez_};
+    if (trava.vez) {
+        travaEtiquetas.entra(*trava.vez);
+        trava.dentro = true;
+    }
     FprocessoTerminado = false;
     etiqueta.iteracaoEtiquetas = 0;
     try {
@@ -221,8 +256,7 @@ void TGeraEtiquetaTesteira::run() {
     // The connection belongs to this thread; it goes with the run.
     db_.reset();
     FprocessoTerminado = true;
-    if (trava.owns_lock())
-        trava.unlock();
+    trava.sai();
     // The last touch of the run's state: whoever frees the run reads `terminado` under this lock.
     std::lock_guard lock(estado_->mutex);
     estado_->terminado = true;

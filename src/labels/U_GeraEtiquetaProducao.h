@@ -17,8 +17,10 @@
 
 #include <QThread>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace db {
 class Database;
@@ -130,6 +132,8 @@ private:
     // user-interface thread except for messages.
     bool temControles_ = false;
     AbreConexao abreConexao_;
+    // The run's turn at the process-wide label lock; none for runs that spool.
+    std::optional<std::uint64_t> vez_;
     // The number and date formats in force when the run was asked for: the caller may switch the
     // process-wide ones while the run still converts.
     platform::FormatSettings formatos_ = platform::FormatSettings::process();

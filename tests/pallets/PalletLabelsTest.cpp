@@ -167,10 +167,8 @@ TEST_F(PalletLabelsTest, a_pallet_assembled_with_its_own_layout_gets_both_pallet
     w.reading().imprimeEtiquetaPalletMontagem = true;
     w.reading().layoutPalletMontagem = 31;
     win::press(Qt::Key_F5);
-    // Each label is a run of its own; they may reach the printer in either order.
-    QStringList jobs = printed(2);
-    jobs.sort();
-    EXPECT_EQ(jobs, (QStringList{QStringLiteral("HOMOGENEO ISENTO"), QStringLiteral("MONTAGEM ISENTO")}));
+    EXPECT_EQ(printed(2),
+              (QStringList{QStringLiteral("MONTAGEM ISENTO"), QStringLiteral("HOMOGENEO ISENTO")}));
 }
 
 TEST_F(PalletLabelsTest, a_missing_or_inactive_pallet_layout_prints_nothing_and_says_why) {

@@ -6,6 +6,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/NumberFormat.h"
 #include "support/ErpDbFixture.h"
+#include "support/Receivers.h"
 
 #include <QFile>
 #include <QProgressBar>
@@ -68,6 +69,27 @@ TEST_F(LabelRunThreadsTest, concurrent_runs_number_their_boxes_apart_and_report_
     }
     numbers.removeDuplicates();
     EXPECT_EQ(numbers.size(), 12);
+}
+
+TEST_F(LabelRunThreadsTest, runs_sharing_the_lock_print_in_the_order_they_were_asked_for) {
+    // Box labels of readings one after the other must come out in that order, however the
+    // runs' threads are scheduled.
+    testsupport::TcpReceiver printer;
+    std::vector<labels::TEtiquetaRun> runs;
+    QStringList asked;
+    for (int i = 0; i < 8; ++i) {
+        labels::TEtiqueta e = etiqueta(1);
+        e.portaImpressora = printer.portName();
+        e.numeroCaixa = QStringLiteral("CX%1").arg(i);
+        asked << e.numeroCaixa;
+        runs.push_back(labels::TGeraEtiquetaTesteira::CriarEtq(e));
+    }
+    for (const auto& run : runs)
+        ASSERT_TRUE(run.WaitFor(20000));
+    QStringList printed;
+    for (const QByteArray& job : printer.waitForJobs(8))
+        printed << QString::fromUtf8(job).trimmed();
+    EXPECT_EQ(printed, asked);
 }
 
 TEST_F(LabelRunThreadsTest, a_caller_that_goes_away_stops_its_run_without_being_touched) {
