@@ -243,3 +243,57 @@ TEST_F(PkgPalletTest, locks_the_pallet_and_the_box_before_checking_them) {
     EXPECT_TRUE(palletOf(2).isNull());
     EXPECT_EQ(situation(1), QStringLiteral("C"));
 }
+
+TEST_F(PkgPalletTest, dismantling_frees_the_boxes_and_a_stored_pallet_leaves_its_address) {
+    exec(QStringLiteral(
+        "insert into norda_mat.camara (id_camara, codigo_camara, descricao, ativo) values (5, 5, "
+        "'Camara', 1)"));
+    exec(
+        QStringLiteral("insert into norda_mat.endereco_almoxarifado (id_endereco_almoxarifado, id_camara, "
+                       "descricao, tipo_endereco, alocado, ativo) values (50, 5, 'Rua A', 'U', 1, 1)"));
+    exec(QStringLiteral(
+        "update norda_pcp.pallet set id_camara = 5, id_endereco_almoxarifado = 50 where id_pallet = 3"));
+    exec(
+        QStringLiteral("update norda_pcp.lote_entrada set id_camara = 5, id_endereco_almoxarifado = 50 "
+                       "where id_lote_entrada = 10"));
+    exec(QStringLiteral(
+        "insert into norda_pcp.enderecamento_caixa (id_enderecamento_caixa, id_lote_entrada, "
+        "id_camara, id_endereco_almoxarifado, data_entrada) values (1, 10, 5, 50, sysdate - 1)"));
+    const QString dismantle = QStringLiteral(
+        " begin \n    norda_pcp.pkg_pallet.desmontar_pallet(:id_pallet, 0); \n    commit; \n end; ");
+    session().execute(dismantle, {{"id_pallet", 3}});
+
+    EXPECT_TRUE(value(QStringLiteral("select count(*) from norda_pcp.pallet where id_pallet = 3")).toInt() ==
+                0);
+    EXPECT_TRUE(palletOf(10).isNull());
+    EXPECT_EQ(
+        value(QStringLiteral("select id_camara from norda_pcp.lote_entrada where id_lote_entrada = 10")), 5)
+        << "the box stays in its chamber";
+    EXPECT_TRUE(
+        value(QStringLiteral(
+                  "select id_endereco_almoxarifado from norda_pcp.lote_entrada where id_lote_entrada = 10"))
+            .isNull());
+    EXPECT_FALSE(
+        value(QStringLiteral(
+                  "select data_saida from norda_pcp.enderecamento_caixa where id_enderecamento_caixa = 1"))
+            .isNull());
+    EXPECT_EQ(value(QStringLiteral("select alocado from norda_mat.endereco_almoxarifado")), 0);
+
+    // Another pallet, a closed one and one that is gone: refused, nothing changes.
+    ASSERT_EQ(add(1, 1), QString());
+    const struct {
+        int pallet;
+        const char* error;
+    } refused[] = {{2, "Pallet 2 está encerrado."}, {3, "Pallet 3 não encontrado."}};
+    for (const auto& r : refused) {
+        try {
+            session().execute(dismantle, {{"id_pallet", r.pallet}});
+            ADD_FAILURE() << r.pallet;
+        } catch (const db::DatabaseError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(r.error))) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(palletOf(1), 1);
+    session().execute(dismantle, {{"id_pallet", 1}});
+    EXPECT_TRUE(palletOf(1).isNull());
+}

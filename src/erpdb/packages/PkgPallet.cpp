@@ -160,6 +160,48 @@ void fecharPallet(PackageSession& s, std::vector<QVariant>& args) {
     refreshPallet(s, idPallet, true);
 }
 
+// Takes every box off the pallet and removes the pallet. A stored pallet first leaves its address:
+// the boxes' stay there ends, and the address is free again once no pallet stands on it.
+void desmontarPallet(PackageSession& s, std::vector<QVariant>& args) {
+    if (argIsNull(args, 0))
+        throw OraError(kRefused, QStringLiteral("Pallet não informado."));
+    const double idPallet = argNumber(args, 0, "p_id_pallet");
+    lockPallet(s, idPallet);
+    const db::ResultSet pallet =
+        s.query(QStringLiteral("select situacao, data_encerramento, id_endereco_almoxarifado "
+                               "from norda_pcp.pallet where id_pallet = :id"),
+                {{QStringLiteral("id"), idPallet}});
+    if (pallet.rowCount == 0)
+        throw OraError(kNotFound, QStringLiteral("Pallet %1 não encontrado.").arg(number(idPallet)));
+    if (pallet.at(0, 0).toString() == u"E" || !pallet.at(0, 1).isNull())
+        throw OraError(kRefused, QStringLiteral("Pallet %1 está encerrado.").arg(number(idPallet)));
+    s.lockRows(QStringLiteral("NORDA_PCP.LOTE_ENTRADA"), {{QStringLiteral("ID_PALLET"), idPallet}});
+    const PackageSession::Params palletKey{{QStringLiteral("id"), idPallet}};
+    const QVariant endereco = pallet.at(0, 2);
+    if (!endereco.isNull()) {
+        const PackageSession::Params key{{QStringLiteral("id"), idPallet},
+                                         {QStringLiteral("endereco"), endereco}};
+        s.execute(QStringLiteral("update norda_pcp.enderecamento_caixa set data_saida = sysdate "
+                                 "where data_saida is null and id_endereco_almoxarifado = :endereco "
+                                 "and id_lote_entrada in (select id_lote_entrada from norda_pcp.lote_entrada "
+                                 "where id_pallet = :id)"),
+                  key);
+        s.execute(QStringLiteral("update norda_pcp.lote_entrada set id_endereco_almoxarifado = null "
+                                 "where id_pallet = :id and id_endereco_almoxarifado = :endereco"),
+                  key);
+        s.execute(QStringLiteral(
+                      "update norda_pcp.pallet set id_endereco_almoxarifado = null where id_pallet = :id"),
+                  palletKey);
+        s.execute(QStringLiteral("update norda_mat.endereco_almoxarifado set alocado = 0 "
+                                 "where id_endereco_almoxarifado = :endereco and not exists (select 1 from "
+                                 "norda_pcp.pallet p where p.id_endereco_almoxarifado = :endereco)"),
+                  {{QStringLiteral("endereco"), endereco}});
+    }
+    s.execute(QStringLiteral("update norda_pcp.lote_entrada set id_pallet = null where id_pallet = :id"),
+              palletKey);
+    s.execute(QStringLiteral("delete from norda_pcp.pallet where id_pallet = :id"), palletKey);
+}
+
 }  // namespace
 
 void registerPkgPallet(PackageRegistry& registry) {
@@ -168,6 +210,7 @@ void registerPkgPallet(PackageRegistry& registry) {
     registry.addProcedure(QStringLiteral("NORDA_PCP.PKG_PALLET.RETIRA_CAIXA_PALLET"), 2, 2,
                           retiraCaixaPallet);
     registry.addProcedure(QStringLiteral("NORDA_PCP.PKG_PALLET.FECHAR_PALLET"), 1, 1, fecharPallet);
+    registry.addProcedure(QStringLiteral("NORDA_PCP.PKG_PALLET.DESMONTAR_PALLET"), 2, 2, desmontarPallet);
 }
 
 }  // namespace erpdb
