@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/QueryModel.h"
 #include "pallets/PalletListColors.h"
+#include "pallets/U_PalletDesmontar.h"
 #include "pallets/U_PalletMontar.h"
 #include "peripherals/ComPortSettingsDialog.h"
 #include "platform/ComDataPacket.h"
@@ -295,6 +296,7 @@ void TF_Pallet::buildControls() {
     connect(B_Ler, &QPushButton::clicked, this, ui::guard([this] { B_LerClick(); }));
     connect(B_Montar, &QPushButton::clicked, this, ui::guard([this] { B_MontarClick(); }));
     connect(B_Encerrar, &QPushButton::clicked, this, ui::guard([this] { B_EncerrarClick(); }));
+    connect(B_Desmontar, &QPushButton::clicked, this, ui::guard([this] { B_DesmontarClick(); }));
     connect(B_Etiqueta, &QPushButton::clicked, this, ui::guard([this] { B_EtiquetaClick(); }));
     connect(B_SegundaVia, &QPushButton::clicked, this, ui::guard([this] { B_SegundaViaClick(); }));
     connect(B_CodBarManual, &QToolButton::clicked, this, ui::guard([this] { B_CodBarManualClick(); }));
@@ -682,6 +684,17 @@ void TF_Pallet::B_EncerrarClick() {
     if (!B_Encerrar->isEnabled())
         return;
     EncerraPallet();
+}
+
+void TF_Pallet::B_DesmontarClick() {
+    if (!B_Desmontar->isEnabled())
+        return;
+    reader_->close();
+    {
+        TF_PalletDesmontar dialog(this);
+        ui::execModal(dialog);
+    }
+    AtualizaPallets();
 }
 
 void TF_Pallet::EncerraPallet() {

@@ -122,6 +122,8 @@ private:
     void B_LerClick();
     void B_MontarClick();
     void B_EncerrarClick();
+    // F4: the disassembly dialog, with this window's reader closed; the list follows afterwards.
+    void B_DesmontarClick();
     // Closes the pallet being filled (or the list's current one) whatever the state of
     // "Encerrar": a box read for a pallet that became full closes it this way.
     void EncerraPallet();
