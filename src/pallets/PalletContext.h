@@ -32,6 +32,11 @@ public:
     // sequencial_produto, codigo_produto, codigo_cliente, id_ordem_venda, situacao, id_camara,
     // tipo_pallet, restante); no row when there is no such pallet.
     virtual const db::Query& buscaPallet(double idPallet) = 0;
+    // The parent products (CODIGO_PRODUTO, trimmed) a product may stand in for on a pallet.
+    virtual db::Query& similares(const QString& codigoProduto) = 0;
+    // Closes a pallet as "En&cerrar" does (the message, the label question and the list), whether
+    // or not it is the pallet being filled; the pallet being filled stays what it was.
+    virtual void encerraPallet(double idPallet) = 0;
     virtual peripherals::MessageConvention& messages() = 0;
     virtual session::BarcodeLayouts& barcodeLayouts() = 0;
     // The database the pallet window's statements run on, for the satellite's own statements and

@@ -716,8 +716,9 @@ void TF_Pallet::EncerraPallet() {
     B_Etiqueta->setEnabled(true);
     B_Etiqueta->click();
     AtualizaPallets();
-    // Assembling: the next pallet's assembly follows at once; cancelling it leaves the mode.
-    if (operacao == u"M")
+    // Assembling: the next pallet's assembly follows at once; cancelling it leaves the mode. A
+    // pallet closed from another window while no assembly runs starts none.
+    if (operacao == u"M" && mode_ == ReadingMode::Assembling)
         IniciaMontagem();
 }
 
@@ -732,6 +733,25 @@ QVariant TF_Pallet::currentPallet() const {
 const db::Query& TF_Pallet::buscaPallet(double idPallet) {
     reading_.buscaPallet(idPallet);
     return Q_BuscaPallet;
+}
+
+db::Query& TF_Pallet::similares(const QString& codigoProduto) {
+    Q_Similar.close();
+    Q_Similar.paramByName(QStringLiteral("codigo_produto")).setAsString(codigoProduto);
+    Q_Similar.open();
+    return Q_Similar;
+}
+
+void TF_Pallet::encerraPallet(double idPallet) {
+    // Closing works on the pallet being filled: the other pallet takes its place for the
+    // closing (its label included) and gives it back afterwards, also when the closing fails.
+    struct Devolve {
+        TF_Pallet& w;
+        std::optional<double> pallet;
+        ~Devolve() { w.reading_.pallet = pallet; }
+    } devolve{*this, reading_.pallet};
+    reading_.pallet = idPallet;
+    EncerraPallet();
 }
 
 PalletContext* palletContext() {

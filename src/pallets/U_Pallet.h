@@ -69,6 +69,8 @@ public:
     QVariant currentPallet() const override;
     const db::Query& parametros() const override { return Q_Parametros; }
     const db::Query& buscaPallet(double idPallet) override;
+    db::Query& similares(const QString& codigoProduto) override;
+    void encerraPallet(double idPallet) override;
     peripherals::MessageConvention& messages() override { return *messages_; }
     session::BarcodeLayouts& barcodeLayouts() override { return layouts_; }
     QString database() const override { return QStringLiteral("Data_Base"); }
