@@ -6,6 +6,7 @@
 #include "db/QueryModel.h"
 #include "pallets/PalletListColors.h"
 #include "pallets/U_PalletDesmontar.h"
+#include "pallets/U_PalletManual.h"
 #include "pallets/U_PalletMontar.h"
 #include "peripherals/ComPortSettingsDialog.h"
 #include "platform/ComDataPacket.h"
@@ -297,6 +298,7 @@ void TF_Pallet::buildControls() {
     connect(B_Montar, &QPushButton::clicked, this, ui::guard([this] { B_MontarClick(); }));
     connect(B_Encerrar, &QPushButton::clicked, this, ui::guard([this] { B_EncerrarClick(); }));
     connect(B_Desmontar, &QPushButton::clicked, this, ui::guard([this] { B_DesmontarClick(); }));
+    connect(B_Alocar, &QPushButton::clicked, this, ui::guard([this] { B_AlocarClick(); }));
     connect(B_Etiqueta, &QPushButton::clicked, this, ui::guard([this] { B_EtiquetaClick(); }));
     connect(B_SegundaVia, &QPushButton::clicked, this, ui::guard([this] { B_SegundaViaClick(); }));
     connect(B_CodBarManual, &QToolButton::clicked, this, ui::guard([this] { B_CodBarManualClick(); }));
@@ -695,6 +697,18 @@ void TF_Pallet::B_DesmontarClick() {
         ui::execModal(dialog);
     }
     AtualizaPallets();
+}
+
+void TF_Pallet::B_AlocarClick() {
+    if (!B_Alocar->isEnabled())
+        return;
+    reader_->close();
+    {
+        TF_PalletManual window(this);
+        ui::execModal(window);
+    }
+    AtualizaPallets();
+    AbrePortaLeitor();
 }
 
 void TF_Pallet::EncerraPallet() {

@@ -126,6 +126,9 @@ private:
     void B_EncerrarClick();
     // F4: the disassembly dialog, with this window's reader closed; the list follows afterwards.
     void B_DesmontarClick();
+    // F9: the manual pallet window, with this window's reader closed; the list and the reader
+    // follow afterwards.
+    void B_AlocarClick();
     // Closes the pallet being filled (or the list's current one) whatever the state of
     // "Encerrar": a box read for a pallet that became full closes it this way.
     void EncerraPallet();
