@@ -711,7 +711,7 @@ void TF_Pallet::B_AlocarClick() {
     AbrePortaLeitor();
 }
 
-void TF_Pallet::EncerraPallet() {
+void TF_Pallet::EncerraPallet(bool proximaMontagem) {
     if (!reading_.pallet && Q_Pallet.active() && !Q_Pallet.isEmpty())
         reading_.pallet = Q_Pallet.fieldByName(QStringLiteral("ID_PALLET")).asFloat();
     if (!reading_.pallet)
@@ -730,9 +730,8 @@ void TF_Pallet::EncerraPallet() {
     B_Etiqueta->setEnabled(true);
     B_Etiqueta->click();
     AtualizaPallets();
-    // Assembling: the next pallet's assembly follows at once; cancelling it leaves the mode. A
-    // pallet closed from another window while no assembly runs starts none.
-    if (operacao == u"M" && mode_ == ReadingMode::Assembling)
+    // Assembling: the next pallet's assembly follows at once; cancelling it leaves the mode.
+    if (operacao == u"M" && proximaMontagem)
         IniciaMontagem();
 }
 
@@ -765,7 +764,9 @@ void TF_Pallet::encerraPallet(double idPallet) {
         ~Devolve() { w.reading_.pallet = pallet; }
     } devolve{*this, reading_.pallet};
     reading_.pallet = idPallet;
-    EncerraPallet();
+    // A pallet closed from another window starts no assembly: the operation may still say "M"
+    // from an assembly left earlier, and the other window is waiting for its own answer.
+    EncerraPallet(false);
 }
 
 PalletContext* palletContext() {

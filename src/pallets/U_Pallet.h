@@ -130,8 +130,9 @@ private:
     // follow afterwards.
     void B_AlocarClick();
     // Closes the pallet being filled (or the list's current one) whatever the state of
-    // "Encerrar": a box read for a pallet that became full closes it this way.
-    void EncerraPallet();
+    // "Encerrar": a box read for a pallet that became full closes it this way. While assembling,
+    // the next assembly follows unless `proximaMontagem` is false.
+    void EncerraPallet(bool proximaMontagem = true);
     void B_CodBarManualClick();
     void SpeedButton2Click();
     void IniciaMontagem();

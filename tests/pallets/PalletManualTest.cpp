@@ -165,12 +165,22 @@ TEST_F(PalletManualTest, a_failing_package_call_rolls_the_whole_transfer_back) {
 }
 
 TEST_F(PalletManualTest, a_full_pallet_is_closed_instead_of_taking_the_box) {
+    // The label question follows the closing; an assembly left earlier must not start again.
+    exec(QStringLiteral("update norda_pcp.parametros set imp_etiqueta_montagem_pallet = 1"));
+    window().Q_Parametros.close();
+    window().Q_Parametros.open();
+    window().operacao = QStringLiteral("M");
+    answers = {true};
     auto d = detalhe(TF_PalletManualDetalhe::Adiciona, 4);
     d->ComDataPacketLeitorPacket(barcode(20));
+    win::shownModals();
     win::press(Qt::Key_F5);
     EXPECT_TRUE(palletOf(20).isNull());
     EXPECT_EQ(situation(4), QStringLiteral("C"));
-    EXPECT_TRUE(messages.contains(QStringLiteral("Pallet já concluído! ")));
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Pallet já concluído! "),
+                                     QStringLiteral("Pallet Encerrado! Deseja Imprimir a Etiqueta?")}));
+    for (const auto& shown : win::shownModals())
+        EXPECT_NE(shown.className, QStringLiteral("pallets::TF_PalletMontar"));
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_FALSE(window().reading().pallet.has_value()) << "the pallet being filled is left alone";
 }
