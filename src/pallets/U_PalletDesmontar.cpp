@@ -3,7 +3,7 @@
 #include "pallets/U_PalletDesmontar.h"
 
 #include "db/QueryModel.h"
-#include "pallets/PalletContext.h"
+#include "pallets/PalletSatellites.h"
 #include "peripherals/MessageConvention.h"
 #include "peripherals/ReaderPort.h"
 #include "platform/ComDataPacket.h"
@@ -17,7 +17,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,20 +121,11 @@ TF_PalletDesmontar::TF_PalletDesmontar(QWidget* parent) : TFilter5(parent) {
     Q_Pallet_Item.paramByName(QStringLiteral("ID_PALLET")).setDataType(db::ftFloat);
     buildControls();
 
-    reader_ = std::make_unique<peripherals::ReaderPort>(*ComPortLeitor, *ComDataPacketLeitor,
-                                                        [](const QString&) {});
-    connect(reader_.get(), &peripherals::ReaderPort::reading, this,
-            [this](const QString& reading) { ui::guarded([&] { ComDataPacketLeitorPacket(reading); }); });
-    // Messages close by themselves when the pallet window's company asks for it.
-    fechaMensagem_.setInterval(3000);
-    fechaMensagem_.setSingleShot(true);
-    messages_ = std::make_unique<peripherals::MessageConvention>(*reader_, fechaMensagem_, [] {
-        PalletContext* pallet = palletContext();
-        if (!pallet || !pallet->parametros().active() || pallet->parametros().isEmpty())
-            return false;
-        return pallet->parametros().fieldByName(QStringLiteral("mensagem_automatica")).asFloat() == 1;
-    });
-    connect(&fechaMensagem_, &QTimer::timeout, this, ui::guard([this] { messages_->closeByTimer(); }));
+    leitor_ = std::make_unique<SatelliteReader>(
+        *ComPortLeitor, *ComDataPacketLeitor, *this,
+        [this](const QString& reading) { ComDataPacketLeitorPacket(reading); });
+    reader_ = &leitor_->reader;
+    messages_ = &leitor_->messages;
 }
 
 TF_PalletDesmontar::~TF_PalletDesmontar() {
@@ -176,50 +166,25 @@ void TF_PalletDesmontar::buildControls() {
 
     auto* pallet = new QGroupBox(QStringLiteral("Pallet"), clientArea());
     auto* grid = new QGridLayout(pallet);
-    const struct {
-        QLabel** label;
-        const char* name;
-        const char* caption;
-        int row;
-        int column;
-    } fields[] = {
-        {&txtPallet, "txtPallet", "Pallet", 0, 0},
-        {&txtDataAbertura, "txtDataAbertura", "Data Abertura", 0, 2},
-        {&txtUsuarioAbertura, "txtUsuarioAbertura", "Usuário Abertura", 1, 0},
-        {&txtSituacao, "txtSituacao", "Situação", 1, 2},
-        {&txtProduto, "txtProduto", "Produto", 2, 0},
-        {&txtTotalCaixas, "txtTotalCaixas", "Total Caixas", 2, 2},
-        {&txtContrato, "txtContrato", "Contrato", 3, 0},
-        {&txtCliente, "txtCliente", "Cliente", 3, 2},
-    };
-    for (const auto& f : fields) {
-        *f.label = valueLabel(f.name, pallet);
-        grid->addWidget(new QLabel(QString::fromUtf8(f.caption), pallet), f.row, f.column);
-        grid->addWidget(*f.label, f.row, f.column + 1);
-    }
+    rotulaCampos(*grid, pallet,
+                 {
+                     {&txtPallet, "txtPallet", "Pallet", 0, 0},
+                     {&txtDataAbertura, "txtDataAbertura", "Data Abertura", 0, 2},
+                     {&txtUsuarioAbertura, "txtUsuarioAbertura", "Usuário Abertura", 1, 0},
+                     {&txtSituacao, "txtSituacao", "Situação", 1, 2},
+                     {&txtProduto, "txtProduto", "Produto", 2, 0},
+                     {&txtTotalCaixas, "txtTotalCaixas", "Total Caixas", 2, 2},
+                     {&txtContrato, "txtContrato", "Contrato", 3, 0},
+                     {&txtCliente, "txtCliente", "Cliente", 3, 2},
+                 });
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     column->addWidget(pallet);
 
     column->addWidget(new QLabel(QStringLiteral("Etiquetas"), clientArea()));
-    DBGrid1 = new QTableView(clientArea());
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->setVisible(false);
     itemModel_ = new db::QueryModel(&Q_Pallet_Item, this);
-    itemModel_->setColumns({
-        {QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Código")},
-        {QStringLiteral("DESCRICAO"), QStringLiteral("Produto")},
-        {QStringLiteral("NUMERO_CAIXA"), QStringLiteral("Número de Série")},
-        {QStringLiteral("PESO"), QStringLiteral("Peso"), kPesoMask},
-        {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade")},
-        {QStringLiteral("CODIGO_ALMOXARIFADO"), QStringLiteral("Almoxarifado")},
-        {QStringLiteral("DATA_PRODUCAO"), QStringLiteral("Data Produção")},
-    });
-    DBGrid1->setModel(itemModel_);
-    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    itemModel_->setColumns(colunasCaixas());
+    DBGrid1 = gradeCaixas(clientArea(), *itemModel_);
     column->addWidget(DBGrid1, 1);
 
     auto* totals = new QHBoxLayout;

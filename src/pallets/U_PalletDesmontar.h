@@ -10,8 +10,6 @@
 
 #include "db/Query.h"
 
-#include <QTimer>
-
 #include <memory>
 
 class QLabel;
@@ -34,6 +32,8 @@ class QueryModel;
 }
 
 namespace pallets {
+
+class SatelliteReader;
 
 class TF_PalletDesmontar : public ui::TFilter5 {
     Q_OBJECT
@@ -89,9 +89,9 @@ private:
     void EdtCodBarExit();
     void mensagem(const QString& text);
 
-    std::unique_ptr<peripherals::ReaderPort> reader_;
-    std::unique_ptr<peripherals::MessageConvention> messages_;
-    QTimer fechaMensagem_;
+    std::unique_ptr<SatelliteReader> leitor_;
+    peripherals::ReaderPort* reader_ = nullptr;
+    peripherals::MessageConvention* messages_ = nullptr;
     db::QueryModel* itemModel_ = nullptr;
     ui::ExitWatchers exits_;
 };

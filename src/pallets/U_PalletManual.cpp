@@ -4,6 +4,7 @@
 
 #include "db/QueryModel.h"
 #include "pallets/PalletContext.h"
+#include "pallets/PalletSatellites.h"
 #include "pallets/U_PalletManualDetalhe.h"
 #include "platform/NumberFormat.h"
 #include "session/SharedRoutines.h"
@@ -16,7 +17,6 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,17 +90,8 @@ const QString kPesquisaPalletSql = QStringLiteral(
     "LEFT JOIN NORDA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE "
     "WHERE P.SITUACAO = 'I'");
 
-const QString kPesoMask = QStringLiteral("##,###,##0.000");
 // The lookup's "Contendo" operator, 1-based.
 constexpr int kContendo = 3;
-
-QLabel* valueLabel(const char* name, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setFrameShape(QFrame::StyledPanel);
-    label->setMinimumWidth(120);
-    return label;
-}
 
 }  // namespace
 
@@ -150,47 +141,23 @@ void TF_PalletManual::buildControls() {
     palletRow->addWidget(b_Pallet);
     palletRow->addStretch(1);
     grid->addLayout(palletRow, 0, 1);
-    const struct {
-        QLabel** label;
-        const char* name;
-        const char* caption;
-        int row;
-        int column;
-    } fields[] = {
-        {&txtProduto, "txtProduto", "Produto", 1, 0},
-        {&txtCliente, "txtCliente", "Cliente", 2, 0},
-        {&txtContrato, "txtContrato", "Contrato", 3, 0},
-        {&txtQtdeMinima, "txtQtdeMinima", "Qtde Mínima", 0, 2},
-        {&txtQtdeEtiquetas, "txtQtdeEtiquetas", "Qtde Etiquetas", 1, 2},
-        {&txtRestante, "txtRestante", "Restante", 2, 2},
-    };
-    for (const auto& f : fields) {
-        *f.label = valueLabel(f.name, clientArea());
-        grid->addWidget(new QLabel(QString::fromUtf8(f.caption), clientArea()), f.row, f.column);
-        grid->addWidget(*f.label, f.row, f.column + 1);
-    }
+    rotulaCampos(*grid, clientArea(),
+                 {
+                     {&txtProduto, "txtProduto", "Produto", 1, 0},
+                     {&txtCliente, "txtCliente", "Cliente", 2, 0},
+                     {&txtContrato, "txtContrato", "Contrato", 3, 0},
+                     {&txtQtdeMinima, "txtQtdeMinima", "Qtde Mínima", 0, 2},
+                     {&txtQtdeEtiquetas, "txtQtdeEtiquetas", "Qtde Etiquetas", 1, 2},
+                     {&txtRestante, "txtRestante", "Restante", 2, 2},
+                 });
     grid->setColumnStretch(1, 1);
     column->addLayout(grid);
 
-    DBGrid1 = new QTableView(clientArea());
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->setVisible(false);
     boxModel_ = new db::QueryModel(&Q_LoteEntrada, this);
-    boxModel_->setColumns({
-        {QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Código")},
-        {QStringLiteral("DESCRICAO"), QStringLiteral("Produto")},
-        {QStringLiteral("NUMERO_CAIXA"), QStringLiteral("Número de Série")},
-        {QStringLiteral("PESO"), QStringLiteral("Peso"), kPesoMask},
-        {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade")},
-        {QStringLiteral("CODIGO_ALMOXARIFADO"), QStringLiteral("Almoxarifado")},
-        {QStringLiteral("DATA_PRODUCAO"), QStringLiteral("Data Produção")},
-        {QStringLiteral("DESCRICAO_CAMARA"), QStringLiteral("Câmara")},
-    });
-    DBGrid1->setModel(boxModel_);
-    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    QList<db::QueryModel::GridColumn> colunas = colunasCaixas();
+    colunas.append({QStringLiteral("DESCRICAO_CAMARA"), QStringLiteral("Câmara")});
+    boxModel_->setColumns(colunas);
+    DBGrid1 = gradeCaixas(clientArea(), *boxModel_);
     column->addWidget(DBGrid1, 1);
 
     auto* menu = new QMenu(DBGrid1);

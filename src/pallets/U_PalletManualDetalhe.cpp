@@ -6,9 +6,8 @@
 #include "db/DatabaseError.h"
 #include "db/Transaction.h"
 #include "pallets/PalletContext.h"
+#include "pallets/PalletSatellites.h"
 #include "peripherals/ComPortSettingsDialog.h"
-#include "peripherals/MessageConvention.h"
-#include "peripherals/ReaderPort.h"
 #include "platform/ComDataPacket.h"
 #include "platform/ComPort.h"
 #include "platform/DateTimeFormat.h"
@@ -103,20 +102,11 @@ TF_PalletManualDetalhe::TF_PalletManualDetalhe(QWidget* parent)
     Q_LoteEntrada.setSql(kCaixaSql);
     buildControls();
 
-    reader_ = std::make_unique<peripherals::ReaderPort>(*ComPortLeitor, *ComDataPacketLeitor,
-                                                        [](const QString&) {});
-    connect(reader_.get(), &peripherals::ReaderPort::reading, this,
-            [this](const QString& reading) { ui::guarded([&] { ComDataPacketLeitorPacket(reading); }); });
-    // Messages close by themselves when the pallet window's company asks for it.
-    fechaMensagem_.setInterval(3000);
-    fechaMensagem_.setSingleShot(true);
-    messages_ = std::make_unique<peripherals::MessageConvention>(*reader_, fechaMensagem_, [] {
-        PalletContext* context = palletContext();
-        if (!context || !context->parametros().active() || context->parametros().isEmpty())
-            return false;
-        return context->parametros().fieldByName(QStringLiteral("mensagem_automatica")).asFloat() == 1;
-    });
-    connect(&fechaMensagem_, &QTimer::timeout, this, ui::guard([this] { messages_->closeByTimer(); }));
+    leitor_ = std::make_unique<SatelliteReader>(
+        *ComPortLeitor, *ComDataPacketLeitor, *this,
+        [this](const QString& reading) { ComDataPacketLeitorPacket(reading); });
+    reader_ = &leitor_->reader;
+    messages_ = &leitor_->messages;
 }
 
 TF_PalletManualDetalhe::~TF_PalletManualDetalhe() {

@@ -10,8 +10,6 @@
 
 #include "db/Query.h"
 
-#include <QTimer>
-
 #include <memory>
 
 class QLabel;
@@ -29,6 +27,8 @@ class ReaderPort;
 }  // namespace peripherals
 
 namespace pallets {
+
+class SatelliteReader;
 
 class TF_PalletManualDetalhe : public ui::TFilter5 {
     Q_OBJECT
@@ -94,9 +94,9 @@ private:
     void executa(const QStringList& sql, const QVariant& idCamara, bool retiraAntes, const QString& problema);
     void mensagem(const QString& text);
 
-    std::unique_ptr<peripherals::ReaderPort> reader_;
-    std::unique_ptr<peripherals::MessageConvention> messages_;
-    QTimer fechaMensagem_;
+    std::unique_ptr<SatelliteReader> leitor_;
+    peripherals::ReaderPort* reader_ = nullptr;
+    peripherals::MessageConvention* messages_ = nullptr;
 };
 
 }  // namespace pallets
