@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -18,6 +20,7 @@
 #include <QPrintPreviewWidget>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -86,6 +89,8 @@ void TF_Preview::buildToolBar() {
                                       QStringLiteral("Fechar a janela"));
     B_Imprime = Panel_ToolBar->addButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
                                          QStringLiteral("Imprimir o relatório"));
+    B_Pdf = Panel_ToolBar->addButton(QStringLiteral("B_Pdf"), QStringLiteral("P&DF"),
+                                     QStringLiteral("Salvar o relatório em PDF"));
     B_PrimeiraPagina = Panel_ToolBar->addButton(QStringLiteral("B_PrimeiraPagina"), QStringLiteral("|<"),
                                                 QStringLiteral("Primeira página"), 32);
     B_PaginaAnterior = Panel_ToolBar->addButton(QStringLiteral("B_PaginaAnterior"), QStringLiteral("<"),
@@ -112,6 +117,7 @@ void TF_Preview::buildToolBar() {
 
     connect(B_Sair, &QToolButton::clicked, this, guard([this] { close(); }));
     connect(B_Imprime, &QToolButton::clicked, this, guard([this] { imprime(); }));
+    connect(B_Pdf, &QToolButton::clicked, this, guard([this] { salvaPdf(); }));
     connect(B_PrimeiraPagina, &QToolButton::clicked, this, guard([this] { goToPage(1); }));
     connect(B_PaginaAnterior, &QToolButton::clicked, this, guard([this] { goToPage(currentPage() - 1); }));
     connect(B_ProximaPagina, &QToolButton::clicked, this, guard([this] { goToPage(currentPage() + 1); }));
@@ -219,6 +225,26 @@ void TF_Preview::imprime() {
         return;
     }
     Viewer->print();
+}
+
+void TF_Preview::salvaPdf() {
+    const QString pasta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const auto escolhido = Dialogs::input(QStringLiteral("Salvar em PDF"), QStringLiteral("Arquivo"),
+                                          QDir(pasta).filePath(QStringLiteral("relatorio.pdf")), this);
+    if (!escolhido || escolhido->trimmed().isEmpty())
+        return;
+    QString arquivo = escolhido->trimmed();
+    if (!arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        arquivo += QStringLiteral(".pdf");
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setPageLayout(printer_.pageLayout());
+    pdf.setOutputFileName(arquivo);
+    if (report_)
+        report_(pdf);
+    // Painting reports no failure of its own: a file that did not come out is said here.
+    if (QFileInfo(arquivo).size() <= 0)
+        Dialogs::warning(QStringLiteral("Não foi possível salvar o arquivo ") + arquivo);
 }
 
 bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {

@@ -50,6 +50,8 @@ private:
     void NumEdit1KeyDown(QKeyEvent& event, bool& handled);
     void zoomChanged(int entry);
     void imprime();
+    // "&PDF": the report saved as a PDF file where the operator says.
+    void salvaPdf();
     QGraphicsView* view() const;
     const QGraphicsItem* pageItem(int page) const;
     // Positions of the current page's top and bottom edge in the viewport, in pixels.
@@ -61,6 +63,7 @@ private:
     ToolBarStrip* Panel_ToolBar = nullptr;
     QToolButton* B_Sair = nullptr;
     QToolButton* B_Imprime = nullptr;
+    QToolButton* B_Pdf = nullptr;
     QToolButton* B_PrimeiraPagina = nullptr;
     QToolButton* B_PaginaAnterior = nullptr;
     QToolButton* B_ProximaPagina = nullptr;

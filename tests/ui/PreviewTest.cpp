@@ -5,8 +5,11 @@
 #include "support/WindowTest.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPrintPreviewWidget>
+#include <QTemporaryDir>
 #include <QTextDocument>
 
 using testsupport::WindowTest;
@@ -115,4 +118,27 @@ TEST_F(PreviewTest, page_keys_scroll_within_a_page_and_cross_to_the_next_or_prev
         win::press(Qt::Key_Escape);
     });
     preview.Execute(report);
+}
+
+TEST_F(PreviewTest, pdf_saves_the_report_where_the_operator_says) {
+    QTemporaryDir dir;
+    QTextDocument report;
+    report.setHtml(threePages());
+    ui::TF_Preview preview;
+    const QString arquivo = dir.filePath(QStringLiteral("pallet"));
+    win::onNextModal([&](QDialog& d) {
+        win::answerNextInput(arquivo);  // ".pdf" is added
+        win::click(d, QStringLiteral("B_Pdf"));
+        win::answerNextInput(std::nullopt);  // cancelled: nothing written
+        win::click(d, QStringLiteral("B_Pdf"));
+        win::press(Qt::Key_Escape);
+    });
+    preview.Execute(report);
+    QFile pdf(arquivo + QStringLiteral(".pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    const auto boxes = win::shownBoxes();
+    ASSERT_EQ(boxes.size(), 2) << "the two file questions, no warning";
+    EXPECT_EQ(boxes[0].kind, QStringLiteral("input"));
 }
