@@ -24,6 +24,9 @@ public:
 
     // The pallet of the list's current row; null when the list is empty.
     virtual QVariant currentPallet() const = 0;
+    // The pallet list at its current row (ID_PALLET, PRODUTO, CLIENTE, QUANTIDADE_CAIXAS,
+    // QUANTIDADE_MINIMA, RESTANTE, CONTRATOOV, CAMARA, TIPO_PALLET, ...); may be empty.
+    virtual const db::Query& listaPallets() const = 0;
     // The company's production parameters (mensagem_automatica, imp_etiqueta_montagem_pallet,
     // utiliza_bloq_destino_pallet_ov, desmontar_pallet_comp_padrao, desmontar_pallet_ler_etq_exp,
     // quantidade_segunda_via): one row, or none.

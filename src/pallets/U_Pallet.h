@@ -67,6 +67,7 @@ public:
 
     // ---- read by the other pallet windows (PalletContext) ----------------------------------
     QVariant currentPallet() const override;
+    const db::Query& listaPallets() const override { return Q_Pallet; }
     const db::Query& parametros() const override { return Q_Parametros; }
     const db::Query& buscaPallet(double idPallet) override;
     db::Query& similares(const QString& codigoProduto) override;
