@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/QueryModel.h"
 #include "pallets/PalletListColors.h"
+#include "pallets/U_PalletConsulta.h"
 #include "pallets/U_PalletDesmontar.h"
 #include "pallets/U_PalletManual.h"
 #include "pallets/U_PalletMontar.h"
@@ -299,6 +300,7 @@ void TF_Pallet::buildControls() {
     connect(B_Encerrar, &QPushButton::clicked, this, ui::guard([this] { B_EncerrarClick(); }));
     connect(B_Desmontar, &QPushButton::clicked, this, ui::guard([this] { B_DesmontarClick(); }));
     connect(B_Alocar, &QPushButton::clicked, this, ui::guard([this] { B_AlocarClick(); }));
+    connect(B_Retirar, &QPushButton::clicked, this, ui::guard([this] { B_RetirarClick(); }));
     connect(B_Etiqueta, &QPushButton::clicked, this, ui::guard([this] { B_EtiquetaClick(); }));
     connect(B_SegundaVia, &QPushButton::clicked, this, ui::guard([this] { B_SegundaViaClick(); }));
     connect(B_CodBarManual, &QToolButton::clicked, this, ui::guard([this] { B_CodBarManualClick(); }));
@@ -709,6 +711,19 @@ void TF_Pallet::B_AlocarClick() {
     }
     AtualizaPallets();
     AbrePortaLeitor();
+}
+
+void TF_Pallet::B_RetirarClick() {
+    if (!B_Retirar->isEnabled())
+        return;
+    reader_->close();
+    {
+        TF_PalletConsulta window(this);
+        window.preparaRetirada();
+        ui::execModal(window);
+    }
+    AbrePortaLeitor();
+    AtualizaPallets();
 }
 
 void TF_Pallet::EncerraPallet(bool proximaMontagem) {

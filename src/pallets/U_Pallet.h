@@ -130,6 +130,7 @@ private:
     // F9: the manual pallet window, with this window's reader closed; the list and the reader
     // follow afterwards.
     void B_AlocarClick();
+    void B_RetirarClick();
     // Closes the pallet being filled (or the list's current one) whatever the state of
     // "Encerrar": a box read for a pallet that became full closes it this way. While assembling,
     // the next assembly follows unless `proximaMontagem` is false.
