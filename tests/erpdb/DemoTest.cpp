@@ -197,7 +197,7 @@ const std::pair<const char*, const char*> kBrokenRules[] = {
      "select count(*) from norda_pcp.lote_entrada l left join norda_ven.item_pedido_lote i "
      "on i.id_item_pedido_lote = l.id_item_pedido_lote where l.expedido = 1 "
      "and (i.id_lote_entrada is null or i.id_lote_entrada <> l.id_lote_entrada)"},
-    {"box whose product, order, production order, item or line is missing",
+    {"box whose product, order, production order, item or line is missing (received boxes have no order)",
      "select count(*) from norda_pcp.lote_entrada l "
      "left join norda_ven.produto p on p.sequencial_produto = l.sequencial_produto "
      "left join norda_ven.ordem_venda ov on ov.id_ordem_venda = l.id_ordem_venda "
@@ -206,7 +206,10 @@ const std::pair<const char*, const char*> kBrokenRules[] = {
      "and i.id_tabela_pcp = l.id_tabela_pcp and i.sequencial_produto = l.sequencial_produto "
      "left join norda_pcp.linha_producao lp on lp.id_linha_producao = l.id_linha_producao "
      "where p.sequencial_produto is null or (l.id_ordem_venda is not null and ov.id_ordem_venda is null) "
-     "or t.id_tabela_pcp is null or i.id_item_tabela_pcp is null or lp.id_linha_producao is null"},
+     "or (l.id_tabela_pcp is not null and t.id_tabela_pcp is null) "
+     "or (l.id_item_tabela_pcp is not null and i.id_item_tabela_pcp is null) "
+     "or (l.id_tabela_pcp is null and l.id_item_recepcao_produto is null) "
+     "or lp.id_linha_producao is null"},
     {"box stored at an address without an open addressing row",
      "select count(*) from norda_pcp.lote_entrada l where l.id_endereco_almoxarifado is not null and not "
      "exists "

@@ -555,8 +555,11 @@ private:
         b.taraCaixa = 1.1;
         b.idLinhaProducao = line.id;
         b.idParametroLote = line.idParametroLote;
-        b.idTabelaPcp = productionOrder(line.id, dias);
-        b.idItemTabelaPcp = orderItem(b.idTabelaPcp, produto, ordem);
+        // Boxes received from another plant carry no production order of ours.
+        if (p.linha != 6) {
+            b.idTabelaPcp = productionOrder(line.id, dias);
+            b.idItemTabelaPcp = orderItem(b.idTabelaPcp, produto, ordem);
+        }
         b.idOrdemVenda = ordem;
         b.procedencia = ordem != 0 ? orderOf(ordem).destino : 0;
         b.idIdioma = isExport(b.procedencia) ? 2 : 1;
@@ -958,6 +961,11 @@ void addProductionOrders(Session& s, const Plan& plan, double today) {
         s.execute(QStringLiteral("update norda_pcp.item_tabela_pcp set id_layout_exp_secundario = :layout "
                                  "where id_item_tabela_pcp = :id"),
                   {{QStringLiteral("layout"), secondary[i]}, {QStringLiteral("id"), plan.items[i].id}});
+    // The third item's labels carry no production date: the box inquiry shows none for its boxes.
+    if (plan.items.size() > 2)
+        s.execute(QStringLiteral("update norda_pcp.item_tabela_pcp set imprime_data_producao = 0 "
+                                 "where id_item_tabela_pcp = :id"),
+                  {{QStringLiteral("id"), plan.items[2].id}});
 }
 
 // Shipments, the return report, the resale reception, second copies and blocks: the documents
