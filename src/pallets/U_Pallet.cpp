@@ -29,6 +29,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -234,7 +235,10 @@ void TF_Pallet::buildControls() {
         {QStringLiteral("CLIENTE"), QStringLiteral("Cliente")},
     });
     listModel_->rowForeground = [this](int row) {
-        return palletRowColor(Q_Pallet, row, row == selectedRow_, gridFocused_, reading_.pallet);
+        // The row as the grid paints it: white text only where the selection colour is drawn.
+        const QItemSelectionModel* selection = DBGrid1->selectionModel();
+        const bool selected = selection && selection->isRowSelected(row, {});
+        return palletRowColor(Q_Pallet, row, selected, gridFocused_, reading_.pallet);
     };
     DBGrid1->setModel(listModel_);
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -410,7 +414,6 @@ void TF_Pallet::AtualizaPallets() {
 void TF_Pallet::syncGridToList() {
     syncing_ = true;
     const int row = Q_Pallet.active() && !Q_Pallet.isEmpty() ? Q_Pallet.recNo() - 1 : -1;
-    selectedRow_ = row;
     if (row >= 0)
         DBGrid1->selectRow(row);
     else

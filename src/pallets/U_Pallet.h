@@ -177,7 +177,6 @@ private:
     PalletReading reading_{*this, layouts_, *this};
     std::unique_ptr<ui::TF_ImpressaoEtiquetasMensagem> mensagemWindow_;
     db::QueryModel* listModel_ = nullptr;
-    int selectedRow_ = -1;  // the list's current row as the grid shows it
     bool gridFocused_ = false;
     QMetaObject::Connection focusFollower_;
     ui::ExitWatchers exits_;
