@@ -314,3 +314,49 @@ TEST_F(PalletManualReportTest, a_pallet_without_boxes_prints_an_empty_list) {
         << "no box line";
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Total:\\s+0,000"))));
 }
+
+TEST_F(PalletManualTest, f3_looks_the_pallet_up_and_the_grid_menu_keys_open_the_box_dialog) {
+    bool opened = false;
+    win::onNextModal<TF_PalletManual>([&](TF_PalletManual& w) {
+        opened = true;
+        w.EdtPallet->setFocus();
+        // Cancelled: nothing chosen, nothing shown.
+        win::onNextModal([](QDialog&) { win::press(Qt::Key_Escape); });
+        win::press(Qt::Key_F3);
+        EXPECT_TRUE(w.EdtPallet->text().isEmpty());
+        EXPECT_EQ(w.DBGrid1->model()->rowCount(), 0);
+
+        win::onNextModal([](QDialog& lookup) {
+            auto* edit = win::find<QLineEdit>(lookup, QStringLiteral("Word_Search"));
+            edit->setFocus();
+            win::type(QStringLiteral("picanha"));
+            win::press(Qt::Key_Return);
+            win::press(Qt::Key_Return);
+        });
+        w.EdtPallet->setFocus();
+        win::press(Qt::Key_F3);
+        EXPECT_FALSE(w.EdtPallet->text().isEmpty()) << "the chosen pallet fills the edit";
+        EXPECT_EQ(w.txtProduto->text(), QStringLiteral("00001001 - Picanha Bovina")) << "and is shown";
+
+        // Insert and Ctrl+Delete on the grid are F1 and F2.
+        w.EdtPallet->setText(QStringLiteral("1"));
+        w.DBGrid1->setFocus();  // leaving the edit shows pallet 1
+        ASSERT_EQ(w.DBGrid1->model()->rowCount(), 1);
+        for (const auto& [key, modifiers, tipo] :
+             {std::tuple{Qt::Key_Insert, Qt::KeyboardModifiers{}, int(TF_PalletManualDetalhe::Adiciona)},
+              std::tuple{Qt::Key_Delete, Qt::KeyboardModifiers{Qt::ControlModifier},
+                         int(TF_PalletManualDetalhe::Retira)}}) {
+            int seen = -1;
+            win::onNextModal<TF_PalletManualDetalhe>([&](TF_PalletManualDetalhe& d) {
+                seen = d.tipoProcesso;
+                win::press(Qt::Key_F4);
+            });
+            w.DBGrid1->setFocus();
+            win::press(key, modifiers);
+            EXPECT_EQ(seen, tipo);
+        }
+        win::press(Qt::Key_F10);
+    });
+    win::press(Qt::Key_F9);
+    EXPECT_TRUE(opened);
+}
