@@ -297,3 +297,168 @@ TEST_F(PkgPalletTest, dismantling_frees_the_boxes_and_a_stored_pallet_leaves_its
     session().execute(dismantle, {{"id_pallet", 1}});
     EXPECT_TRUE(palletOf(1).isNull());
 }
+
+class PkgPalletStorageTest : public PkgPalletTest {
+protected:
+    void SetUp() override {
+        PkgPalletTest::SetUp();
+        exec(
+            QStringLiteral("insert into norda_ven.produto (sequencial_produto, codigo_produto, descricao) "
+                           "values (11, '1002', 'Alcatra')"));
+        exec(
+            QStringLiteral("insert into norda_mat.camara (id_camara, codigo_camara, descricao, ativo) "
+                           "values (5, 5, 'Camara', 1)"));
+        // 50 single, 51 two positions, 52 unlimited, 53 unlimited of one product, 54 inactive,
+        // 55 blocked, 56 a place that stores no pallets.
+        const char* addresses[] = {"(50, 'U', null, 1, 'A', 1)", "(51, 'C', 2, 1, 'A', 1)",
+                                   "(52, 'L', null, 1, 'A', 1)", "(53, 'L', null, 1, 'A', 0)",
+                                   "(54, 'L', null, 0, 'A', 1)", "(55, 'L', null, 1, 'B', 1)",
+                                   "(56, 'X', null, 1, 'A', 1)"};
+        for (const char* a : addresses)
+            exec(QStringLiteral("insert into norda_mat.endereco_almoxarifado (id_endereco_almoxarifado, "
+                                "tipo_endereco, numero_posicoes, ativo, situacao, permite_misturar_produtos) "
+                                "values ") +
+                 QLatin1String(a));
+        exec(QStringLiteral("update norda_mat.endereco_almoxarifado set id_camara = 5, alocado = 0"));
+        // Pallets 4..6 of product 10 complete, 7 of product 11; boxes 1..3 on pallet 4.
+        for (int id = 4; id <= 7; ++id)
+            exec(
+                QStringLiteral("insert into norda_pcp.pallet (id_pallet, situacao, tipo, sequencial_produto, "
+                               "origem, data_abertura) values (:id, 'C', 'N', :p, 'E', sysdate)"),
+                {{"id", id}, {"p", id == 7 ? 11 : 10}});
+        exec(QStringLiteral("update norda_pcp.lote_entrada set id_pallet = 4 where id_lote_entrada <= 3"));
+    }
+    QString store(double pallet, double address, erpdb::Session* on = nullptr) {
+        try {
+            (on ? *on : session())
+                .execute(
+                    QStringLiteral("begin    norda_pcp.pkg_pallet.alocar_pallet(:p_id_pallet, "
+                                   ":p_id_endereco_almoxarifado, :p_id_camara);   end;"),
+                    {{"p_id_pallet", pallet}, {"p_id_endereco_almoxarifado", address}, {"p_id_camara", 0.0}});
+        } catch (const db::DatabaseError& e) {
+            return e.message();
+        }
+        return {};
+    }
+    void release(double pallet) {
+        session().execute(
+            QStringLiteral(" begin   norda_pcp.pkg_pallet.desalocar_pallet(:p_id_pallet);   end;"),
+            {{"p_id_pallet", pallet}});
+    }
+    QVariant addressOf(int pallet) {
+        return value(
+            QStringLiteral("select id_endereco_almoxarifado from norda_pcp.pallet where id_pallet = :p"),
+            {{"p", pallet}});
+    }
+    int openStays(int address) {
+        return value(QStringLiteral("select count(*) from norda_pcp.enderecamento_caixa "
+                                    "where id_endereco_almoxarifado = :a and data_saida is null"),
+                     {{"a", address}})
+            .toInt();
+    }
+};
+
+TEST_F(PkgPalletStorageTest, each_kind_of_address_takes_what_it_may_and_refuses_the_rest) {
+    const struct {
+        const char* caso;
+        std::vector<std::pair<int, int>> before;  // pallets stored first (pallet, address)
+        int pallet;
+        int address;
+        const char* error;  // nullptr: stored
+    } cases[] = {
+        {"single, free", {}, 4, 50, nullptr},
+        {"single, taken", {{5, 50}}, 4, 50, "Endereço 50 já está ocupado."},
+        {"the same pallet again changes nothing", {{4, 50}}, 4, 50, nullptr},
+        {"collective below its positions", {{5, 51}}, 4, 51, nullptr},
+        {"collective at its positions", {{5, 51}, {6, 51}}, 4, 51, "Endereço 51 está completo (2 posições)."},
+        {"unlimited", {{5, 52}, {6, 52}, {7, 52}}, 4, 52, nullptr},
+        {"one product: the same product", {{5, 53}}, 4, 53, nullptr},
+        {"one product: another product", {{7, 53}}, 4, 53, "Endereço 53 não permite misturar produtos."},
+        {"one product: a mixed pallet", {}, 3, 53, "Endereço 53 não aceita pallets mistos."},
+        {"inactive", {}, 4, 54, "Endereço 54 está inativo."},
+        {"blocked", {}, 4, 55, "Endereço 55 está bloqueado."},
+        {"a place for no pallets", {}, 4, 56, "Endereço 56 não recebe pallets."},
+        {"unknown address", {}, 4, 99, "Endereço 99 não encontrado."},
+        {"closed pallet", {}, 2, 52, "Pallet 2 não pode ser endereçado (situação E)."},
+        {"unknown pallet", {}, 98, 52, "Pallet 98 não encontrado."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caso);
+        session().begin();
+        for (const auto& [pallet, address] : c.before)
+            ASSERT_EQ(store(pallet, address), QString());
+        const QVariant was = addressOf(c.pallet);
+        const QString error = store(c.pallet, c.address);
+        if (c.error) {
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
+            EXPECT_EQ(addressOf(c.pallet), was) << "refused: the pallet stays where it was";
+        } else {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(addressOf(c.pallet), c.address);
+        }
+        session().rollback();
+    }
+}
+
+TEST_F(PkgPalletStorageTest, boxes_follow_their_pallet_in_and_out_and_between_addresses) {
+    ASSERT_EQ(store(4, 50), QString());
+    EXPECT_EQ(openStays(50), 3);
+    EXPECT_EQ(
+        value(QStringLiteral("select count(*) from norda_pcp.lote_entrada where id_endereco_almoxarifado = "
+                             "50 and id_camara = 5")),
+        3);
+    EXPECT_EQ(value(QStringLiteral("select alocado from norda_mat.endereco_almoxarifado where "
+                                   "id_endereco_almoxarifado = 50")),
+              1);
+
+    ASSERT_EQ(store(4, 52), QString()) << "moved";
+    EXPECT_EQ(openStays(50), 0);
+    EXPECT_EQ(openStays(52), 3);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from norda_pcp.enderecamento_caixa")), 6)
+        << "the first stay is kept, closed";
+    EXPECT_EQ(value(QStringLiteral("select alocado from norda_mat.endereco_almoxarifado where "
+                                   "id_endereco_almoxarifado = 50")),
+              0);
+
+    release(4);
+    release(4);  // a pallet stored nowhere is left as it is
+    EXPECT_TRUE(addressOf(4).isNull());
+    EXPECT_EQ(openStays(52), 0);
+    EXPECT_EQ(
+        value(QStringLiteral("select count(*) from norda_pcp.lote_entrada where id_endereco_almoxarifado "
+                             "is not null")),
+        0);
+    EXPECT_EQ(value(QStringLiteral("select id_camara from norda_pcp.lote_entrada where id_lote_entrada = 1")),
+              5)
+        << "the boxes stay in the chamber";
+}
+
+TEST_F(PkgPalletStorageTest, two_terminals_storing_on_one_single_address_at_once_store_one_pallet) {
+    for (int round = 0; round < 10; ++round) {
+        exec(QStringLiteral("update norda_pcp.pallet set id_endereco_almoxarifado = null"));
+        exec(QStringLiteral("update norda_mat.endereco_almoxarifado set alocado = 0"));
+        std::atomic<int> ready{0};
+        QString errors[2];
+        auto terminal = [&](int index, double pallet) {
+            auto s = openSession();
+            ++ready;
+            while (ready < 2) {
+            }
+            s->begin();
+            errors[index] = store(pallet, 50, s.get());
+            if (errors[index].isEmpty())
+                s->commit();
+            else
+                s->rollback();
+        };
+        std::thread a(terminal, 0, 5.0), b(terminal, 1, 6.0);
+        a.join();
+        b.join();
+        EXPECT_NE(errors[0].isEmpty(), errors[1].isEmpty())
+            << errors[0].toStdString() << errors[1].toStdString();
+        EXPECT_EQ(
+            value(QStringLiteral("select count(*) from norda_pcp.pallet where id_endereco_almoxarifado = 50"))
+                .toInt(),
+            1);
+    }
+}
