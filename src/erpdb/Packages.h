@@ -78,5 +78,6 @@ void registerPkgLayoutExp(PackageRegistry& registry);
 void registerPkgPallet(PackageRegistry& registry);
 void registerPkgInconsistenciaContabil(PackageRegistry&);
 void registerPkgLoteEntrada(PackageRegistry& registry);
+void registerPkgEnderecamentoCaixa(PackageRegistry& registry);
 
 }  // namespace erpdb

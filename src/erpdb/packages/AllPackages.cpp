@@ -10,6 +10,7 @@ void registerAllPackages(PackageRegistry& registry) {
     registerPkgPallet(registry);
     registerPkgInconsistenciaContabil(registry);
     registerPkgLoteEntrada(registry);
+    registerPkgEnderecamentoCaixa(registry);
 }
 
 }  // namespace erpdb
