@@ -1,16 +1,12 @@
-// The "Pallet Manual" report, painted with QPainter so that each page carries the pallet's header
-// and the footer whatever the printer (the preview, a printer queue, a PDF file).
+// The "Pallet Manual" report: the pallet's header fields and its boxes on the shared page frame.
 #include "pallets/RelatorioPalletManual.h"
 
 #include "db/Query.h"
+#include "pallets/RelatorioPaginas.h"
 #include "platform/DateTimeFormat.h"
 #include "platform/NumberFormat.h"
 
-#include <QFontMetricsF>
-#include <QPainter>
 #include <QPrinter>
-
-#include <algorithm>
 
 namespace pallets {
 namespace {
@@ -30,113 +26,18 @@ QString peso(const db::Query& q, const char* column) {
 }
 
 // Column titles and their share of the page width.
-struct Coluna {
-    const char* titulo;
-    double largura;
-    bool direita;
-};
-constexpr Coluna kColunas[] = {
-    {"Código", 0.10, false},       {"Produto", 0.30, false},   {"Número de Série", 0.17, false},
-    {"Peso", 0.10, true},          {"Quantidade", 0.10, true}, {"Almoxarifado", 0.11, true},
-    {"Data Produção", 0.12, true},
-};
+QList<ColunaRelatorio> colunas() {
+    return {
+        {QStringLiteral("Código"), 0.10, false},          {QStringLiteral("Produto"), 0.30, false},
+        {QStringLiteral("Número de Série"), 0.17, false}, {QStringLiteral("Peso"), 0.10, true},
+        {QStringLiteral("Quantidade"), 0.10, true},       {QStringLiteral("Almoxarifado"), 0.11, true},
+        {QStringLiteral("Data Produção"), 0.12, true},
+    };
+}
 
 QStringList celulas(const RelatorioPalletManual::Caixa& c) {
     return {c.codigo, c.produto, c.numeroSerie, c.peso, c.quantidade, c.almoxarifado, c.dataProducao};
 }
-
-// Paints one page in device pixels of the printer.
-class Pagina {
-public:
-    Pagina(QPainter& p, const QRectF& area, double mm) : p_(p), area_(area), mm_(mm) {}
-
-    // The header; returns the y where the list starts.
-    double cabecalho(const RelatorioPalletManual& r) {
-        double y = area_.top();
-        const double alturaLogo = 18 * mm_;
-        if (r.logotipo && !r.logotipo->isNull()) {
-            const QSizeF tamanho =
-                QSizeF(r.logotipo->size()).scaled(40 * mm_, alturaLogo, Qt::KeepAspectRatio);
-            p_.drawImage(QRectF(QPointF(area_.left(), y), tamanho), *r.logotipo);
-        }
-        p_.setFont(fonte(16, true));
-        p_.drawText(QRectF(area_.left(), y, area_.width(), alturaLogo), Qt::AlignCenter,
-                    QStringLiteral("Pallet Manual"));
-        y += alturaLogo + 2 * mm_;
-        const QList<std::pair<QString, QString>> campos{
-            {QStringLiteral("Pallet:"), r.pallet},
-            {QStringLiteral("Produto:"), r.produto},
-            {QStringLiteral("Contrato:"), r.contrato},
-            {QStringLiteral("Quantidade Mínima:"), r.quantidadeMinima},
-            {QStringLiteral("Quantidade Caixas:"), r.quantidadeCaixas},
-            {QStringLiteral("Restante:"), r.restante},
-            {QStringLiteral("Cliente:"), r.cliente},
-        };
-        const double linha = 5 * mm_;
-        for (const auto& [rotulo, valor] : campos) {
-            p_.setFont(fonte(9, true));
-            p_.drawText(QRectF(area_.left(), y, 40 * mm_, linha), Qt::AlignLeft | Qt::AlignVCenter, rotulo);
-            p_.setFont(fonte(9, false));
-            p_.drawText(QRectF(area_.left() + 40 * mm_, y, area_.width() - 40 * mm_, linha),
-                        Qt::AlignLeft | Qt::AlignVCenter, valor);
-            y += linha;
-        }
-        y += 2 * mm_;
-        p_.setFont(fonte(8, true));
-        linhaDaLista(y, titulos());
-        y += linhaLista();
-        p_.drawLine(QPointF(area_.left(), y), QPointF(area_.right(), y));
-        return y + mm_;
-    }
-
-    void rodape(const RelatorioPalletManual& r, int numero) {
-        const double y = area_.bottom() - 5 * mm_;
-        p_.drawLine(QPointF(area_.left(), y), QPointF(area_.right(), y));
-        p_.setFont(fonte(7, false));
-        const QRectF faixa(area_.left(), y, area_.width(), 5 * mm_);
-        p_.drawText(faixa, Qt::AlignLeft | Qt::AlignVCenter,
-                    QStringLiteral("Norda - Sistemas Corporativos - RB"));
-        p_.drawText(faixa, Qt::AlignHCenter | Qt::AlignVCenter,
-                    QStringLiteral("Emissão: ") + platform::dateTimeToStr(r.emissao));
-        p_.drawText(faixa, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Pag.: %1").arg(numero));
-    }
-
-    // Where the list must stop to leave room for the footer.
-    double fimDaLista() const { return area_.bottom() - 7 * mm_; }
-    double linhaLista() const { return 4.5 * mm_; }
-
-    void linhaDaLista(double y, const QStringList& textos) {
-        double x = area_.left();
-        for (int i = 0; i < textos.size(); ++i) {
-            const double largura = kColunas[i].largura * area_.width();
-            const QRectF celula(x + mm_ / 2, y, largura - mm_, linhaLista());
-            const QString cabe =
-                QFontMetricsF(p_.font(), p_.device()).elidedText(textos[i], Qt::ElideRight, celula.width());
-            p_.drawText(celula, (kColunas[i].direita ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                        cabe);
-            x += largura;
-        }
-    }
-
-    QFont fonte(double pontos, bool negrito) const {
-        QFont f(QStringLiteral("Arial"));
-        f.setPointSizeF(pontos);
-        f.setBold(negrito);
-        return f;
-    }
-
-private:
-    static QStringList titulos() {
-        QStringList t;
-        for (const Coluna& c : kColunas)
-            t << QString::fromUtf8(c.titulo);
-        return t;
-    }
-
-    QPainter& p_;
-    QRectF area_;
-    double mm_;
-};
 
 }  // namespace
 
@@ -168,40 +69,32 @@ RelatorioPalletManual RelatorioPalletManual::de(const db::Query& pallet, db::Que
 }
 
 void imprimeRelatorioPalletManual(QPrinter& printer, const RelatorioPalletManual& relatorio) {
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    printer.setDocName(QStringLiteral("Pallet Manual"));
-    QPainter painter(&printer);
-    const double mm = printer.resolution() / 25.4;
-    const QRectF area(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
-    Pagina pagina(painter, area, mm);
-
-    int numero = 1;
-    double y = pagina.cabecalho(relatorio);
-    painter.setFont(pagina.fonte(8, false));
-    const auto quebra = [&](double precisa) {
-        if (y + precisa <= pagina.fimDaLista())
-            return;
-        pagina.rodape(relatorio, numero++);
-        printer.newPage();
-        y = pagina.cabecalho(relatorio);
-        painter.setFont(pagina.fonte(8, false));
+    const auto campos = [&relatorio] {
+        return QList<CampoRelatorio>{
+            {QStringLiteral("Pallet:"), relatorio.pallet},
+            {QStringLiteral("Produto:"), relatorio.produto},
+            {QStringLiteral("Contrato:"), relatorio.contrato},
+            {QStringLiteral("Quantidade Mínima:"), relatorio.quantidadeMinima},
+            {QStringLiteral("Quantidade Caixas:"), relatorio.quantidadeCaixas},
+            {QStringLiteral("Restante:"), relatorio.restante},
+            {QStringLiteral("Cliente:"), relatorio.cliente},
+        };
     };
+    PaginasRelatorio paginas(printer, QStringLiteral("Pallet Manual"), colunas(), relatorio.logotipo,
+                             relatorio.emissao, campos);
     for (const RelatorioPalletManual::Caixa& caixa : relatorio.caixas) {
-        quebra(pagina.linhaLista());
-        pagina.linhaDaLista(y, celulas(caixa));
-        y += pagina.linhaLista();
+        paginas.quebra(paginas.alturaLinha());
+        paginas.linha(celulas(caixa));
     }
-    quebra(2 * pagina.linhaLista());
-    painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-    painter.setFont(pagina.fonte(8, true));
-    pagina.linhaDaLista(y + mm / 2, {QStringLiteral("Total:"), QString(), QString(), relatorio.pesoTotal,
-                                     relatorio.quantidadeTotal, QString(), QString()});
-    pagina.linhaDaLista(y + mm / 2 + pagina.linhaLista(),
-                        {QStringLiteral("Peso Médio:"), QString(), QString(), relatorio.pesoMedio, QString(),
-                         QString(), QString()});
-    pagina.rodape(relatorio, numero);
+    paginas.quebra(2 * paginas.alturaLinha());
+    paginas.traco();
+    paginas.fonte(8, true);
+    paginas.avanca(paginas.mm() / 2);
+    paginas.linha({QStringLiteral("Total:"), QString(), QString(), relatorio.pesoTotal,
+                   relatorio.quantidadeTotal, QString(), QString()});
+    paginas.linha({QStringLiteral("Peso Médio:"), QString(), QString(), relatorio.pesoMedio, QString(),
+                   QString(), QString()});
+    paginas.termina();
 }
 
 }  // namespace pallets
