@@ -6,6 +6,7 @@
 #include "ui/Exceptions.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QStandardItemModel>
 #include <QToolButton>
 #include <QTreeView>
@@ -154,6 +155,24 @@ void TF_PalletPesquisa::preencheGrade() {
     const QModelIndex primeiroDia = tree_->index(0, 0);
     DTVpallet->expand(primeiroDia);
     DTVpallet->setCurrentIndex(tree_->index(0, 0, primeiroDia));
+}
+
+bool TF_PalletPesquisa::FormKeyPress(QKeyEvent& event) {
+    // The grid's Enter steps through the columns of the current row; the base's step knows only
+    // flat grids and would jump to a day row.
+    if (ui::isEnterKey(event) && focusWidget() == DTVpallet) {
+        proximaColuna();
+        return false;  // the tree still gets the key
+    }
+    return TF_Single_Form5::FormKeyPress(event);
+}
+
+void TF_PalletPesquisa::proximaColuna() {
+    const QModelIndex current = DTVpallet->currentIndex();
+    if (!current.parent().isValid())
+        return;  // a day row has one cell
+    const int columns = tree_->columnCount(current.parent());
+    DTVpallet->setCurrentIndex(current.siblingAtColumn((current.column() + 1) % columns));
 }
 
 void TF_PalletPesquisa::linhaAtual(const QModelIndex& index) {

@@ -44,6 +44,7 @@ public:
 
 protected:
     void FormShow() override;
+    bool FormKeyPress(QKeyEvent& event) override;
 
 private:
     void buildControls();
@@ -52,6 +53,8 @@ private:
     // made current.
     void preencheGrade();
     void linhaAtual(const QModelIndex& index);
+    // Enter on a pallet row: the next column of that row, from the last back to the first.
+    void proximaColuna();
 
     db::QueryModel* columns_ = nullptr;
     QStandardItemModel* tree_ = nullptr;

@@ -205,6 +205,10 @@ TEST_F(PalletQueriesTest, only_a_confirmation_is_a_choice_but_every_way_out_take
             shown.DTVpallet->setFocus(Qt::OtherFocusReason);
             win::press(Qt::Key_Down);
             win::press(Qt::Key_Down);
+            win::press(Qt::Key_Return);
+            const QModelIndex current = shown.DTVpallet->currentIndex();
+            EXPECT_EQ(current.column(), 1) << "Enter steps to the next column";
+            EXPECT_EQ(current.siblingAtColumn(1).data().toInt(), 4) << "of the same pallet";
             c.leave(shown);
             EXPECT_FALSE(shown.isVisible());
         });
