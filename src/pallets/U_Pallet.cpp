@@ -7,8 +7,11 @@
 #include "pallets/PalletListColors.h"
 #include "pallets/U_PalletConsulta.h"
 #include "pallets/U_PalletDesmontar.h"
+#include "pallets/U_PalletDetalhe.h"
+#include "pallets/U_PalletItem.h"
 #include "pallets/U_PalletManual.h"
 #include "pallets/U_PalletMontar.h"
+#include "pallets/U_PalletPesquisa.h"
 #include "peripherals/ComPortSettingsDialog.h"
 #include "platform/ComDataPacket.h"
 #include "platform/ComPort.h"
@@ -305,6 +308,10 @@ void TF_Pallet::buildControls() {
     connect(B_Desmontar, &QPushButton::clicked, this, ui::guard([this] { B_DesmontarClick(); }));
     connect(B_Alocar, &QPushButton::clicked, this, ui::guard([this] { B_AlocarClick(); }));
     connect(B_Retirar, &QPushButton::clicked, this, ui::guard([this] { B_RetirarClick(); }));
+    connect(B_Detalhes, &QToolButton::clicked, this, ui::guard([this] { B_DetalhesClick(); }));
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, ui::guard([this] { B_DetalhesClick(); }));
+    connect(B_Caixas, &QToolButton::clicked, this, ui::guard([this] { B_CaixasClick(); }));
+    connect(B_PesquisaPallet, &QToolButton::clicked, this, ui::guard([this] { B_PesquisaPalletClick(); }));
     connect(B_Etiqueta, &QPushButton::clicked, this, ui::guard([this] { B_EtiquetaClick(); }));
     connect(B_SegundaVia, &QPushButton::clicked, this, ui::guard([this] { B_SegundaViaClick(); }));
     connect(B_CodBarManual, &QToolButton::clicked, this, ui::guard([this] { B_CodBarManualClick(); }));
@@ -727,6 +734,43 @@ void TF_Pallet::B_RetirarClick() {
     }
     AbrePortaLeitor();
     AtualizaPallets();
+}
+
+void TF_Pallet::B_DetalhesClick() {
+    AtualizaPallets();
+    TF_PalletDetalhe window(this);
+    ui::execModal(window);
+}
+
+void TF_Pallet::B_CaixasClick() {
+    AtualizaPallets();
+    TF_PalletItem window(this);
+    ui::execModal(window);
+}
+
+void TF_Pallet::B_PesquisaPalletClick() {
+    bool pesquisou = false;
+    double idPallet = 0;
+    try {
+        // Without owner, as the search has always been opened.
+        TF_PalletPesquisa window(nullptr);
+        ui::execModal(window);
+        pesquisou = window.Pesquisou;
+        idPallet = window.id_pallet;
+    } catch (const std::exception&) {
+        ui::Dialogs::warning(QStringLiteral("Problemas ao pesquisar os pallets."),
+                             QStringLiteral(".:: Advertência ::."), this);
+        return;
+    }
+    // A confirmation on an empty list hands back no pallet: there is nothing to read.
+    if (!pesquisou || idPallet == 0)
+        return;
+    // The chosen pallet is read as its label would be, with reading on (turned on again when it
+    // already was).
+    if (mode_ == ReadingMode::Reading)
+        setMode(ReadingMode::Idle);
+    B_Ler->click();
+    ComDataPacketLeitorPacket(QStringLiteral("P") + platform::floatToStr(idPallet));
 }
 
 void TF_Pallet::EncerraPallet(bool proximaMontagem) {

@@ -131,6 +131,9 @@ private:
     // follow afterwards.
     void B_AlocarClick();
     void B_RetirarClick();
+    void B_DetalhesClick();
+    void B_CaixasClick();
+    void B_PesquisaPalletClick();
     // Closes the pallet being filled (or the list's current one) whatever the state of
     // "Encerrar": a box read for a pallet that became full closes it this way. While assembling,
     // the next assembly follows unless `proximaMontagem` is false.
