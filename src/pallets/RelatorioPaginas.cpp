@@ -90,7 +90,8 @@ void PaginasRelatorio::linha(const QStringList& celulas, bool estende) {
     for (int i = 0; i < celulas.size() && i < colunas_.size(); ++i) {
         const int primeira = i;
         double largura = colunas_[i].largura * area_.width();
-        while (estende && i + 1 < celulas.size() && i + 1 < colunas_.size() && celulas[i + 1].isEmpty())
+        while (estende && primeira == 0 && i + 1 < celulas.size() && i + 1 < colunas_.size() &&
+               celulas[i + 1].isEmpty())
             largura += colunas_[++i].largura * area_.width();
         const QRectF celula(x + mm_ / 2, y_, largura - mm_, alturaLinha());
         const QString cabe = metricas.elidedText(celulas[primeira], Qt::ElideRight, celula.width());

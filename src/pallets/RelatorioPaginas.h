@@ -48,7 +48,8 @@ public:
     // the list has no room left for `altura` more.
     void quebra(double altura);
     // One line of cells in the columns, in the current font; the next line goes below it. With
-    // `estende`, a cell runs on over the empty cells after it (a total's caption).
+    // `estende`, the first cell runs on over the empty cells after it (a total's caption); the
+    // others stay in their columns.
     void linha(const QStringList& celulas, bool estende = false);
     // A text over the whole width, in the current font; the next line goes below it.
     void texto(const QString& texto);

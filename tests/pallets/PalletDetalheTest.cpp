@@ -215,6 +215,26 @@ TEST_F(PalletDetalheTest, the_mixed_report_totals_each_product_and_then_all_boxe
                                  "\\s+Total Geral\\s+18\\s+0,000\\s+0,000\\s+1,500\\s+39,000\\s+37,500")));
 }
 
+TEST_F(PalletDetalheTest, the_totals_stand_under_their_columns) {
+    // In the page's text, the quantity's total ends where the boxes' quantities end, and so does
+    // the net weight's.
+    const QString text = printed(5);
+    const auto end = [&](const QString& pattern) {
+        for (const QString& line : text.split(u'\n')) {
+            const QRegularExpressionMatch m = QRegularExpression(pattern).match(line);
+            if (m.hasMatch())
+                return m.capturedEnd(1);
+        }
+        ADD_FAILURE() << pattern.toStdString() << " in\n" << text.toStdString();
+        return qsizetype(-1);
+    };
+    const QString box = numeroCaixa(52) + QStringLiteral("\\s+(\\d+)");
+    const QString total = QStringLiteral("^\\s*Total Geral\\s+(\\d+)");
+    EXPECT_NEAR(end(total), end(box), 1);
+    EXPECT_NEAR(end(QStringLiteral("^\\s*Total Geral.*\\s(\\S+)$")),
+                end(numeroCaixa(52) + QStringLiteral(".*\\s(\\S+)$")), 1);
+}
+
 TEST_F(PalletDetalheTest, a_pallet_without_boxes_prints_the_mixed_report_with_no_lines) {
     const QString text = printed(2);
     EXPECT_TRUE(has(text, QStringLiteral("Pallet:\\s+2\\b"))) << text.toStdString();
