@@ -3,12 +3,19 @@
 
 #include "db/Query.h"
 #include "pallets/PalletContext.h"
+#include "session/BarcodeLayouts.h"
+#include "ui/Dialogs.h"
 #include "ui/Exceptions.h"
 
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
+#include <QToolButton>
+
+#include <stdexcept>
 
 namespace pallets {
 namespace {
@@ -34,6 +41,42 @@ SatelliteReader::SatelliteReader(platform::ComPort& port, platform::ComDataPacke
                      [onReading = std::move(onReading)](const QString& reading) {
                          ui::guarded([&] { onReading(reading); });
                      });
+}
+
+void leEtiquetaCaixa(peripherals::ReaderPort& reader, QString& dados, const QString& leitura, QWidget* parent,
+                     const std::function<void()>& processa) {
+    PalletContext* pallet = palletContext();
+    if (!pallet)
+        throw std::runtime_error("A janela de pallets não está aberta.");
+    dados = leitura.trimmed();
+    struct Limpa {
+        QString& dados;
+        ~Limpa() { dados.clear(); }
+    } limpa{dados};
+    if (!pallet->barcodeLayouts().hasLayout(static_cast<int>(dados.size()))) {
+        ui::Dialogs::information(QStringLiteral("Códio de Barras não parametrizado!"), QString(), parent);
+        return;
+    }
+    struct Libera {
+        peripherals::ReaderPort& reader;
+        ~Libera() { reader.restart(); }
+    } libera{reader};
+    reader.prepareMessage();
+    processa();
+}
+
+void linhaEtiqueta(QBoxLayout& layout, QWidget* parent, QLineEdit*& edit, QToolButton*& pesquisa) {
+    auto* linha = new QHBoxLayout;
+    linha->addWidget(new QLabel(QStringLiteral("Etiqueta"), parent));
+    edit = new QLineEdit(parent);
+    edit->setObjectName(QStringLiteral("Edit1"));
+    linha->addWidget(edit, 1);
+    pesquisa = new QToolButton(parent);
+    pesquisa->setObjectName(QStringLiteral("B_Pesquisa"));
+    pesquisa->setText(QStringLiteral("<F9>"));
+    pesquisa->setFocusPolicy(Qt::NoFocus);
+    linha->addWidget(pesquisa);
+    layout.addLayout(linha);
 }
 
 QTableView* gradeCaixas(QWidget* parent, db::QueryModel& model) {

@@ -12,9 +12,12 @@
 #include <functional>
 #include <initializer_list>
 
+class QBoxLayout;
 class QGridLayout;
 class QLabel;
+class QLineEdit;
 class QTableView;
+class QToolButton;
 class QWidget;
 
 namespace pallets {
@@ -32,6 +35,17 @@ public:
     QTimer closesAlone;
     peripherals::MessageConvention messages;
 };
+
+// A box label read in a satellite: `dados` holds the trimmed reading while `processa` runs and is
+// emptied after. A reading of a length no barcode layout has is refused in a plain box over
+// `parent`; otherwise the reader drops what arrives meanwhile and is given back afterwards, also
+// when `processa` fails.
+void leEtiquetaCaixa(peripherals::ReaderPort& reader, QString& dados, const QString& leitura, QWidget* parent,
+                     const std::function<void()>& processa);
+
+// The "Etiqueta" row of a box dialog: the label edit `Edit1` and its search button "<F9>" (not in
+// the tab order), added to `layout`.
+void linhaEtiqueta(QBoxLayout& layout, QWidget* parent, QLineEdit*& edit, QToolButton*& pesquisa);
 
 // The grid of a pallet's boxes over `model`: whole rows, read-only, columns sized to their text.
 QTableView* gradeCaixas(QWidget* parent, db::QueryModel& model);

@@ -127,18 +127,8 @@ void TF_PalletConsulta::buildControls() {
 
     auto* column = new QVBoxLayout(clientArea());
     column->setContentsMargins(8, 8, 8, 8);
-    auto* etiqueta = new QHBoxLayout;
-    etiqueta->addWidget(new QLabel(QStringLiteral("Etiqueta"), clientArea()));
-    Edit1 = new QLineEdit(clientArea());
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    etiqueta->addWidget(Edit1, 1);
-    B_Pesquisa = new QToolButton(clientArea());
-    B_Pesquisa->setObjectName(QStringLiteral("B_Pesquisa"));
-    B_Pesquisa->setText(QStringLiteral("<F9>"));
-    B_Pesquisa->setFocusPolicy(Qt::NoFocus);
+    linhaEtiqueta(*column, clientArea(), Edit1, B_Pesquisa);
     connect(B_Pesquisa, &QToolButton::clicked, this, ui::guard([this] { B_PesquisaClick(); }));
-    etiqueta->addWidget(B_Pesquisa);
-    column->addLayout(etiqueta);
 
     auto* detalhes = new QGroupBox(QStringLiteral("Detalhes"), clientArea());
     auto* grid = new QGridLayout(detalhes);
@@ -268,22 +258,7 @@ void TF_PalletConsulta::B_PesquisaClick() {
 }
 
 void TF_PalletConsulta::ComDataPacketLeitorPacket(const QString& text) {
-    DadosEntrada = text.trimmed();
-    struct Limpa {
-        QString& dados;
-        ~Limpa() { dados.clear(); }
-    } limpa{DadosEntrada};
-    if (!pallet().barcodeLayouts().hasLayout(static_cast<int>(DadosEntrada.size()))) {
-        ui::Dialogs::information(QStringLiteral("Códio de Barras não parametrizado!"), QString(), this);
-        return;
-    }
-    // The reader is given back also when the reading fails, so it never stays suspended.
-    struct Libera {
-        peripherals::ReaderPort& reader;
-        ~Libera() { reader.restart(); }
-    } libera{*reader_};
-    reader_->prepareMessage();
-    ProcessaLeituraEtiqueta();
+    leEtiquetaCaixa(*reader_, DadosEntrada, text, this, [this] { ProcessaLeituraEtiqueta(); });
 }
 
 void TF_PalletConsulta::ProcessaLeituraEtiqueta() {
