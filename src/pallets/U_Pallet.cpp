@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/QueryModel.h"
 #include "pallets/PalletListColors.h"
+#include "pallets/U_EnderecamentoCaixaTransferencia.h"
 #include "pallets/U_PalletConsulta.h"
 #include "pallets/U_PalletDesmontar.h"
 #include "pallets/U_PalletDetalhe.h"
@@ -312,6 +313,7 @@ void TF_Pallet::buildControls() {
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, ui::guard([this] { B_DetalhesClick(); }));
     connect(B_Caixas, &QToolButton::clicked, this, ui::guard([this] { B_CaixasClick(); }));
     connect(B_PesquisaPallet, &QToolButton::clicked, this, ui::guard([this] { B_PesquisaPalletClick(); }));
+    connect(B_Transferir, &QToolButton::clicked, this, ui::guard([this] { B_TransferirClick(); }));
     connect(B_Etiqueta, &QPushButton::clicked, this, ui::guard([this] { B_EtiquetaClick(); }));
     connect(B_SegundaVia, &QPushButton::clicked, this, ui::guard([this] { B_SegundaViaClick(); }));
     connect(B_CodBarManual, &QToolButton::clicked, this, ui::guard([this] { B_CodBarManualClick(); }));
@@ -771,6 +773,11 @@ void TF_Pallet::B_PesquisaPalletClick() {
         setMode(ReadingMode::Idle);
     B_Ler->click();
     ComDataPacketLeitorPacket(QStringLiteral("P") + platform::floatToStr(idPallet));
+}
+
+void TF_Pallet::B_TransferirClick() {
+    TF_EnderecamentoCaixaTransferencia window(this);
+    ui::execModal(window);
 }
 
 void TF_Pallet::EncerraPallet(bool proximaMontagem) {

@@ -134,6 +134,7 @@ private:
     void B_DetalhesClick();
     void B_CaixasClick();
     void B_PesquisaPalletClick();
+    void B_TransferirClick();
     // Closes the pallet being filled (or the list's current one) whatever the state of
     // "Encerrar": a box read for a pallet that became full closes it this way. While assembling,
     // the next assembly follows unless `proximaMontagem` is false.

@@ -152,7 +152,8 @@ void PalletWindowFixture::SetUp() {
         auto* m = qobject_cast<ui::TF_ImpressaoEtiquetasMensagem*>(&dialog);
         if (!m)
             return;  // other windows close as cancelled
-        messages << m->Panel1->text();
+        // A message in the small text alone (the chamber transfer's) is recorded by that text.
+        messages << (m->Panel1->text().isEmpty() ? m->Label1->text() : m->Panel1->text());
         timerRunning << (window_ && window_->Timer2->isActive());
         if (m->SpeedButton1->isVisible()) {
             m->SpeedButton1->click();

@@ -1,0 +1,202 @@
+// The chamber transfer window from F12 of the pallet window: the boxes listed for an origin, a run
+// that moves them all, a run that stops at a product the destination may not mix (keeping what it
+// moved), a run that fails and moves nothing, and the checks before a run.
+#include "pallets/PalletFixture.h"
+#include "pallets/U_EnderecamentoCaixaTransferencia.h"
+#include "pallets/U_Pallet.h"
+#include "ui/NumEdit.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTableView>
+#include <QToolButton>
+
+using pallets::TF_EnderecamentoCaixaTransferencia;
+using testsupport::PalletWindowFixture;
+namespace win = testsupport::win;
+
+class TransferenciaCamaraTest : public PalletWindowFixture {
+protected:
+    void SetUp() override {
+        PalletWindowFixture::SetUp();
+        for (
+            const char* sql : {
+                "insert into norda_mat.almoxarifado (codigo_almoxarifado, codigo_empresa, descricao) "
+                "values (10, 1, 'Resfriados')",
+                "insert into norda_mat.camara (id_camara, codigo_camara, descricao, ativo) values (11, 1, "
+                "'Um', 1)",
+                "insert into norda_mat.camara (id_camara, codigo_camara, descricao, ativo) values (12, 2, "
+                "'Dois', 1)",
+                "insert into norda_mat.camara (id_camara, codigo_camara, descricao, ativo) values (13, 3, "
+                "'Tres', 0)",
+                // 110 in chamber 1; in chamber 2, 120 mixes, 121 does not (holds product 1001), 122 as 120.
+                "insert into norda_mat.endereco_almoxarifado (id_endereco_almoxarifado, codigo_almoxarifado, "
+                "id_camara, busca, descricao, tipo_endereco, ativo, permite_misturar_produtos) "
+                "values (110, 10, 11, 1, 'Rua Um', 'L', 1, 1)",
+                "insert into norda_mat.endereco_almoxarifado (id_endereco_almoxarifado, codigo_almoxarifado, "
+                "id_camara, busca, descricao, tipo_endereco, ativo, permite_misturar_produtos) "
+                "values (120, 10, 12, 1, 'Rua Dois', 'L', 1, 1)",
+                "insert into norda_mat.endereco_almoxarifado (id_endereco_almoxarifado, codigo_almoxarifado, "
+                "id_camara, busca, descricao, tipo_endereco, ativo, permite_misturar_produtos) "
+                "values (121, 10, 12, 2, 'Rua Alcatra', 'L', 1, 0)",
+                "insert into norda_mat.endereco_almoxarifado (id_endereco_almoxarifado, codigo_almoxarifado, "
+                "id_camara, busca, descricao, tipo_endereco, ativo, permite_misturar_produtos) "
+                "values (122, 10, 12, 3, 'Rua Fechada', 'L', 1, 1)",
+            })
+            exec(QString::fromUtf8(sql));
+        // In chamber 1: boxes 70, 71 of 1001 with a chamber of their own, 72 of 1002 only at address
+        // 110; 73 cancelled. At address 121 of chamber 2: box 79 of 1001.
+        struct Box {
+            int serial, produto;
+            QVariant camara, endereco;
+            int cancelado;
+        };
+        for (const Box& b : {Box{70, 10, 11, 110, 0}, Box{71, 10, 11, {}, 0}, Box{72, 11, {}, 110, 0},
+                             Box{73, 10, 11, {}, 1}, Box{79, 10, 12, 121, 0}}) {
+            addBox(b.serial, b.produto, {}, {}, b.cancelado);
+            exec(QStringLiteral("update norda_pcp.lote_entrada set codigo_almoxarifado = 10, id_camara = :c, "
+                                "id_endereco_almoxarifado = :e where id_lote_entrada = :id"),
+                 {{"c", b.camara}, {"e", b.endereco}, {"id", b.serial}});
+            exec(QStringLiteral(
+                     "insert into norda_pcp.enderecamento_caixa (id_enderecamento_caixa, id_lote_entrada, "
+                     "id_camara, id_endereco_almoxarifado, data_entrada) values (:id, :id, :c, :e, sysdate)"),
+                 {{"id", b.serial}, {"c", b.camara}, {"e", b.endereco}});
+        }
+        exec(
+            QStringLiteral("update norda_pcp.enderecamento_caixa set id_enderecamento_caixa = "
+                           "norda_pcp.sq_enderecamento_caixa.nextval"));
+        open();
+    }
+
+    // F12 in the pallet window; `drive` plays the operator.
+    void transferir(const std::function<void(TF_EnderecamentoCaixaTransferencia&)>& drive) {
+        bool shown = false;
+        win::onNextModal<TF_EnderecamentoCaixaTransferencia>([&](TF_EnderecamentoCaixaTransferencia& w) {
+            shown = true;
+            drive(w);
+        });
+        QWidget* focused = window().focusWidget();
+        win::press(focused ? focused : &window(), Qt::Key_F12);
+        ASSERT_TRUE(shown);
+    }
+    static void set(ui::TNumEdit* edit, double value, QWidget* next) {
+        edit->setFocus();
+        edit->setValue(value);
+        next->setFocus();  // leaving the edit runs its exit
+    }
+    static QStringList listed(TF_EnderecamentoCaixaTransferencia& w) {
+        QStringList boxes;
+        for (int row = 0; row < w.cxGridCaixas->model()->rowCount(); ++row)
+            boxes << w.cxGridCaixas->model()->index(row, 2).data().toString();
+        return boxes;
+    }
+    QString where(int box) {
+        return value(QStringLiteral(
+                         "select id_camara || '/' || id_endereco_almoxarifado from norda_pcp.lote_entrada "
+                         "where id_lote_entrada = :b"),
+                     {{"b", box}})
+            .toString();
+    }
+};
+
+TEST_F(TransferenciaCamaraTest, the_list_takes_the_chamber_boxes_and_those_at_its_addresses) {
+    transferir([&](TF_EnderecamentoCaixaTransferencia& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Transferir de Câmara"));
+        set(w.EditOrigem, 1, w.EditDestino);
+        EXPECT_EQ(w.Label3->text(), QStringLiteral("Um"));
+        win::click(w.btnLocalizar);
+        EXPECT_EQ(listed(w), (QStringList{numeroCaixa(70), numeroCaixa(71), numeroCaixa(72)}));
+
+        set(w.edtEnderecoOrigem, 1, w.EditDestino);
+        EXPECT_EQ(w.lblEnderecoOrigem->text(), QStringLiteral("Rua Um"));
+        win::click(w.btnLocalizar);
+        EXPECT_EQ(listed(w), (QStringList{numeroCaixa(70), numeroCaixa(72)}));
+
+        set(w.EditDestino, 3, w.EditOrigem);  // inactive
+        EXPECT_EQ(w.EditDestino->value(), 0);
+        ASSERT_FALSE(win::shownBoxes().isEmpty());
+        w.reject();
+    });
+}
+
+TEST_F(TransferenciaCamaraTest, a_run_moves_every_listed_box_and_lists_again) {
+    transferir([&](TF_EnderecamentoCaixaTransferencia& w) {
+        set(w.EditOrigem, 1, w.EditDestino);
+        set(w.EditDestino, 2, w.edtEnderecoDestino);
+        set(w.edtEnderecoDestino, 1, w.EditOrigem);
+        win::click(w.btnLocalizar);
+        win::answerNextBox(ui::Answer::Yes);
+        win::click(w.SpeedButton1);
+        EXPECT_EQ(listed(w), QStringList{}) << "listed again: the chamber is empty";
+        EXPECT_EQ(w.pgrTranferencia->value(), 0);
+        w.reject();
+    });
+    for (int box : {70, 71, 72})
+        EXPECT_EQ(where(box), QStringLiteral("12/120")) << box;
+    EXPECT_EQ(where(73), QStringLiteral("11/")) << "a cancelled box stays";
+}
+
+TEST_F(TransferenciaCamaraTest, a_product_the_destination_may_not_mix_stops_the_run_keeping_what_moved) {
+    transferir([&](TF_EnderecamentoCaixaTransferencia& w) {
+        set(w.EditOrigem, 1, w.EditDestino);
+        set(w.EditDestino, 2, w.edtEnderecoDestino);
+        set(w.edtEnderecoDestino, 2, w.EditOrigem);  // holds 1001 and mixes nothing
+        win::click(w.btnLocalizar);
+        win::answerNextBox(ui::Answer::Yes);
+        win::click(w.SpeedButton1);
+        EXPECT_EQ(listed(w), QStringList{numeroCaixa(72)}) << "listed again: what did not move";
+        w.reject();
+    });
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0],
+              QStringLiteral("Já existem 3 Caixas/Peças do Produto 1001 - Picanha Bovina endereçadas "
+                             "neste endereço, e não é permitido misturar Produtos! Por favor, verifique!"));
+    EXPECT_EQ(where(70), QStringLiteral("12/121"));
+    EXPECT_EQ(where(71), QStringLiteral("12/121"));
+    EXPECT_EQ(where(72), QStringLiteral("/110")) << "the box of 1002 stays";
+}
+
+TEST_F(TransferenciaCamaraTest, a_failing_box_undoes_the_whole_run) {
+    transferir([&](TF_EnderecamentoCaixaTransferencia& w) {
+        set(w.EditOrigem, 1, w.EditDestino);
+        set(w.EditDestino, 2, w.edtEnderecoDestino);
+        set(w.edtEnderecoDestino, 3, w.EditOrigem);
+        win::click(w.btnLocalizar);
+        // The address is switched off by another terminal after it was chosen.
+        exec(QStringLiteral(
+            "update norda_mat.endereco_almoxarifado set ativo = 0 where id_endereco_almoxarifado = 122"));
+        win::answerNextBox(ui::Answer::Yes);
+        win::click(w.SpeedButton1);
+        const auto boxes = win::shownBoxes();
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("inativo"))) << boxes.last().text.toStdString();
+        EXPECT_EQ(listed(w).size(), 3) << "the list is still there";
+        w.reject();
+    });
+    EXPECT_EQ(where(70), QStringLiteral("11/110"));
+    EXPECT_EQ(where(71), QStringLiteral("11/"));
+    EXPECT_EQ(where(72), QStringLiteral("/110"));
+}
+
+TEST_F(TransferenciaCamaraTest, a_run_needs_a_current_list_and_two_different_chambers) {
+    transferir([&](TF_EnderecamentoCaixaTransferencia& w) {
+        set(w.EditOrigem, 1, w.EditDestino);
+        win::click(w.SpeedButton1);
+        EXPECT_EQ(win::shownBoxes().value(0).text,
+                  QStringLiteral("Atenção Atualize as caixas, clicando em Localizar!"));
+
+        win::click(w.btnLocalizar);
+        set(w.EditDestino, 1, w.EditOrigem);
+        win::answerNextBox(ui::Answer::Yes);
+        win::click(w.SpeedButton1);
+        const auto boxes = win::shownBoxes();
+        ASSERT_EQ(boxes.size(), 2);
+        EXPECT_EQ(boxes[0].kind, QStringLiteral("question")) << "Sim or Não";
+        EXPECT_EQ(boxes[0].text,
+                  QStringLiteral("Todas as caixas da Câmara 1 - Um serão transferidas para a Câmara "
+                                 "1 - Um! Deseja continuar?"));
+        EXPECT_EQ(boxes[1].text, QStringLiteral("A Câmara de Origem não pode ser igual a de Destino! "));
+        w.reject();
+    });
+    EXPECT_EQ(where(70), QStringLiteral("11/110"));
+}
