@@ -68,6 +68,14 @@ private:
 };
 
 // Helpers for package bodies.
+// The application errors the stored packages raise: a row that is not there, and a refusal.
+inline constexpr int kNotFound = 20101;
+inline constexpr int kRefused = 20102;
+// A key as the packages' messages write it: a whole number.
+inline QString number(double value) {
+    return QString::number(value, 'f', 0);
+}
+
 double argNumber(const std::vector<QVariant>& args, size_t index, const char* name);
 bool argIsNull(const std::vector<QVariant>& args, size_t index);
 

@@ -49,5 +49,7 @@ public:
 
 // The pallet window the satellites were opened from; null when none is open.
 PalletContext* palletContext();
+// The same for a satellite that cannot work without it: throws when no pallet window is open.
+PalletContext& palletWindow();
 
 }  // namespace pallets

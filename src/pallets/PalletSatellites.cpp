@@ -45,15 +45,13 @@ SatelliteReader::SatelliteReader(platform::ComPort& port, platform::ComDataPacke
 
 void leEtiquetaCaixa(peripherals::ReaderPort& reader, QString& dados, const QString& leitura, QWidget* parent,
                      const std::function<void()>& processa) {
-    PalletContext* pallet = palletContext();
-    if (!pallet)
-        throw std::runtime_error("A janela de pallets não está aberta.");
+    PalletContext& pallet = palletWindow();
     dados = leitura.trimmed();
     struct Limpa {
         QString& dados;
         ~Limpa() { dados.clear(); }
     } limpa{dados};
-    if (!pallet->barcodeLayouts().hasLayout(static_cast<int>(dados.size()))) {
+    if (!pallet.barcodeLayouts().hasLayout(static_cast<int>(dados.size()))) {
         ui::Dialogs::information(QStringLiteral("Códio de Barras não parametrizado!"), QString(), parent);
         return;
     }

@@ -44,6 +44,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 namespace pallets {
 namespace {
 
@@ -840,6 +842,13 @@ void TF_Pallet::encerraPallet(double idPallet) {
 
 PalletContext* palletContext() {
     return F_Pallet();
+}
+
+PalletContext& palletWindow() {
+    PalletContext* context = palletContext();
+    if (!context)
+        throw std::runtime_error("A janela de pallets não está aberta.");
+    return *context;
 }
 
 }  // namespace pallets

@@ -67,13 +67,6 @@ const QStringList kRetiraSql{
 const QString kPesoMask = QStringLiteral("##,###,##0.000");
 const QString kFimLeitura = QStringLiteral("\r\n");
 
-PalletContext& pallet() {
-    PalletContext* context = palletContext();
-    if (!context)
-        throw std::runtime_error("A janela de pallets não está aberta.");
-    return *context;
-}
-
 }  // namespace
 
 QVariant dataProducaoExibida(const DatasCaixa& d) {
@@ -262,7 +255,7 @@ void TF_PalletConsulta::ComDataPacketLeitorPacket(const QString& text) {
 }
 
 void TF_PalletConsulta::ProcessaLeituraEtiqueta() {
-    const session::BoxNumberCut cut = pallet().barcodeLayouts().numeroCaixa(DadosEntrada);
+    const session::BoxNumberCut cut = palletWindow().barcodeLayouts().numeroCaixa(DadosEntrada);
     if (cut.status != session::BoxNumberCut::Status::Found || cut.numero.isEmpty()) {
         mensagem(QStringLiteral("Código de barra inválido !"));
         return;
@@ -333,7 +326,7 @@ void TF_PalletConsulta::SpeedButton4Click() {
         if (!temCaixa() || Q_LoteEntrada.fieldByName(QStringLiteral("ID_PALLET")).isNull()) {
             mensagem(QStringLiteral("Esta caixa não pertence a nenhum pallet !"));
         } else {
-            const QString database = pallet().database();
+            const QString database = palletWindow().database();
             db::Database* banco = db::Database::find(database);
             if (!banco)
                 throw db::DatabaseError(QStringLiteral("Database '%1' not found").arg(database));

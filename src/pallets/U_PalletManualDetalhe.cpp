@@ -85,13 +85,6 @@ void bindFloat(db::Query& q, const char* name, const QVariant& value) {
     p.setValue(value);
 }
 
-PalletContext& pallet() {
-    PalletContext* context = palletContext();
-    if (!context)
-        throw std::runtime_error("A janela de pallets não está aberta.");
-    return *context;
-}
-
 }  // namespace
 
 TF_PalletManualDetalhe::TF_PalletManualDetalhe(QWidget* parent)
@@ -247,7 +240,7 @@ void TF_PalletManualDetalhe::ComDataPacketLeitorPacket(const QString& text) {
 }
 
 void TF_PalletManualDetalhe::ProcessaLeituraEtiqueta() {
-    const session::BoxNumberCut cut = pallet().barcodeLayouts().numeroCaixa(DadosEntrada);
+    const session::BoxNumberCut cut = palletWindow().barcodeLayouts().numeroCaixa(DadosEntrada);
     if (cut.status == session::BoxNumberCut::Status::TooShort)
         return;  // the label ends before its box number: nothing to look for
     if (cut.numero.isEmpty()) {
@@ -328,13 +321,13 @@ void TF_PalletManualDetalhe::adiciona() {
     bool transferencia = false;
     if (!podeAdicionar(transferencia))
         return;
-    const db::Query& destino = pallet().buscaPallet(id_pallet);
+    const db::Query& destino = palletWindow().buscaPallet(id_pallet);
     const double minima = destino.fieldByName(QStringLiteral("QUANTIDADE_MINIMA")).asFloat();
     const double caixas = destino.fieldByName(QStringLiteral("QUANTIDADE_CAIXAS")).asFloat();
     const double restante = destino.fieldByName(QStringLiteral("RESTANTE")).asFloat();
     if (minima == caixas && caixas > 0 && restante == 0) {
         // A full pallet is closed instead of taking the box.
-        pallet().encerraPallet(id_pallet);
+        palletWindow().encerraPallet(id_pallet);
         done(QDialog::Accepted);
         return;
     }
@@ -371,7 +364,7 @@ bool TF_PalletManualDetalhe::podeAdicionar(bool& transferencia) {
                            "Será necessário fazer a liberação antes de expedir!"));
         return false;
     }
-    const db::Query& parametros = pallet().parametros();
+    const db::Query& parametros = palletWindow().parametros();
     const bool bloqueiaDestino =
         parametros.active() && !parametros.isEmpty() &&
         parametros.fieldByName(QStringLiteral("UTILIZA_BLOQ_DESTINO_PALLET_OV")).asFloat() == 1;
@@ -381,7 +374,7 @@ bool TF_PalletManualDetalhe::podeAdicionar(bool& transferencia) {
             "Esta etiqueta pertence a uma Ordem Venda com o Destino Abate Diferente do Pallet!"));
         return false;
     }
-    const db::Query& destino = pallet().buscaPallet(id_pallet);
+    const db::Query& destino = palletWindow().buscaPallet(id_pallet);
     if (destino.isEmpty())
         throw db::DatabaseError(
             QStringLiteral("Pallet %1 não encontrado.").arg(platform::floatToStr(id_pallet)));
@@ -405,7 +398,7 @@ bool TF_PalletManualDetalhe::produtoAceito(const db::Query& destino) {
         produtoPallet == produtoCaixa)
         return true;
     // The box's product may stand in for the pallet's when the pallet's is among its parents.
-    db::Query& similares = pallet().similares(produtoCaixa);
+    db::Query& similares = palletWindow().similares(produtoCaixa);
     for (similares.first(); !similares.eof(); similares.next()) {
         if (similares.fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString() == produtoPallet)
             return true;
@@ -415,7 +408,7 @@ bool TF_PalletManualDetalhe::produtoAceito(const db::Query& destino) {
 
 void TF_PalletManualDetalhe::executa(const QStringList& sql, const QVariant& idCamara, bool retiraAntes,
                                      const QString& problema) {
-    const QString database = pallet().database();
+    const QString database = palletWindow().database();
     db::Database* banco = db::Database::find(database);
     if (!banco)
         throw db::DatabaseError(QStringLiteral("Database '%1' not found").arg(database));

@@ -10,13 +10,6 @@
 namespace erpdb {
 namespace {
 
-constexpr int kNotFound = 20101;
-constexpr int kRefused = 20102;
-
-QString number(double value) {
-    return QString::number(value, 'f', 0);
-}
-
 void transferirCaixaCamaraEnd(PackageSession& s, std::vector<QVariant>& args) {
     if (argIsNull(args, 0))
         throw OraError(kRefused, QStringLiteral("Câmara de destino não informada."));

@@ -17,13 +17,6 @@
 namespace erpdb {
 namespace {
 
-constexpr int kNotFound = 20101;
-constexpr int kRefused = 20102;
-
-QString number(double value) {
-    return QString::number(value, 'f', 0);
-}
-
 // The rows a routine checks and then changes stay as it saw them until the caller commits.
 void lockPallet(PackageSession& s, double idPallet) {
     s.lockRows(QStringLiteral("NORDA_PCP.PALLET"), {{QStringLiteral("ID_PALLET"), idPallet}});
