@@ -6,6 +6,7 @@
 #include "db/QueryModel.h"
 #include "pallets/PalletListColors.h"
 #include "pallets/U_EnderecamentoCaixaTransferencia.h"
+#include "pallets/U_EnderecamentoPallet.h"
 #include "pallets/U_PalletConsulta.h"
 #include "pallets/U_PalletDesmontar.h"
 #include "pallets/U_PalletDetalhe.h"
@@ -310,6 +311,7 @@ void TF_Pallet::buildControls() {
     connect(B_Encerrar, &QPushButton::clicked, this, ui::guard([this] { B_EncerrarClick(); }));
     connect(B_Desmontar, &QPushButton::clicked, this, ui::guard([this] { B_DesmontarClick(); }));
     connect(B_Alocar, &QPushButton::clicked, this, ui::guard([this] { B_AlocarClick(); }));
+    connect(B_Enderecar, &QPushButton::clicked, this, ui::guard([this] { B_EnderecarClick(); }));
     connect(B_Retirar, &QPushButton::clicked, this, ui::guard([this] { B_RetirarClick(); }));
     connect(B_Detalhes, &QToolButton::clicked, this, ui::guard([this] { B_DetalhesClick(); }));
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, ui::guard([this] { B_DetalhesClick(); }));
@@ -724,6 +726,18 @@ void TF_Pallet::B_AlocarClick() {
         ui::execModal(window);
     }
     AtualizaPallets();
+    AbrePortaLeitor();
+}
+
+void TF_Pallet::B_EnderecarClick() {
+    if (!B_Enderecar->isEnabled())
+        return;
+    reader_->close();
+    {
+        TF_EnderecamentoPallet window(this);
+        window.montando_pallet = true;
+        ui::execModal(window);
+    }
     AbrePortaLeitor();
 }
 

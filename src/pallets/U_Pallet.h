@@ -130,6 +130,7 @@ private:
     // F9: the manual pallet window, with this window's reader closed; the list and the reader
     // follow afterwards.
     void B_AlocarClick();
+    void B_EnderecarClick();
     void B_RetirarClick();
     void B_DetalhesClick();
     void B_CaixasClick();

@@ -114,8 +114,8 @@ namespace {
 
 class ExitWatcher : public QObject {
 public:
-    ExitWatcher(QWidget* control, std::function<void()> onExit)
-        : QObject(control), onExit_(std::move(onExit)) {
+    ExitWatcher(QWidget* control, std::function<void()> handler, QEvent::Type type = QEvent::FocusOut)
+        : QObject(control), handler_(std::move(handler)), type_(type) {
         control->installEventFilter(this);
     }
     ~ExitWatcher() override {
@@ -125,16 +125,17 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut) {
+        if (event->type() == type_) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                guarded(onExit_);
+                guarded(handler_);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::function<void()> onExit_;
+    std::function<void()> handler_;
+    QEvent::Type type_;
 };
 
 }  // namespace
@@ -146,6 +147,10 @@ ExitWatchers::~ExitWatchers() {
 
 void ExitWatchers::onExit(QWidget* control, std::function<void()> handler) {
     watchers_.push_back(new ExitWatcher(control, std::move(handler)));
+}
+
+void ExitWatchers::onEnter(QWidget* control, std::function<void()> handler) {
+    watchers_.push_back(new ExitWatcher(control, std::move(handler), QEvent::FocusIn));
 }
 
 Form::Form(QWidget* parent) : QDialog(parent) {

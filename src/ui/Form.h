@@ -43,6 +43,8 @@ public:
     ExitWatchers& operator=(const ExitWatchers&) = delete;
 
     void onExit(QWidget* control, std::function<void()> handler);
+    // The same for the focus coming in.
+    void onEnter(QWidget* control, std::function<void()> handler);
 
 private:
     std::vector<QPointer<QObject>> watchers_;
