@@ -907,8 +907,9 @@ void TF_EnderecamentoPallet::camaraExit() {
 
 void TF_EnderecamentoPallet::b_enderecoClick() {
     nEdtEndereco->setFocus(Qt::OtherFocusReason);
+    // Without a chamber yet, every chamber's addresses are offered rather than none.
     std::optional<qint64> camara;
-    if (informaCamara() == 1)
+    if (informaCamara() == 1 && nEdtCamara->value() != 0)
         camara = static_cast<qint64>(nEdtCamara->value());
     const QVariant escolhido = ui::F_PesquisaGlobal5()->Open(
         pesquisaEnderecoSql(session::RetornaEmpresa().toInt(), camara), 1, 2, kIniciado, ui::pgWordSearch);
