@@ -258,7 +258,10 @@ void TF_EnderecamentoPallet::buildControls() {
     b_consulta->setVisible(false);
     b_confirma = addToolButton(QStringLiteral("b_confirma"), QStringLiteral("Confirma"));
     b_confirma->setVisible(false);
-    connect(B_CodBarManual, &QToolButton::clicked, this, ui::guard([this] { B_CodBarManualClick(); }));
+    connect(B_CodBarManual, &QToolButton::clicked, this, ui::guard([this] {
+                leituraManual(QStringLiteral("Código de Barras - Manual"),
+                              QStringLiteral("Código de Barras"));
+            }));
     connect(SpeedButton3, &QToolButton::clicked, this, ui::guard([this] { SpeedButton3Click(); }));
     connect(b_consulta, &QToolButton::clicked, this, ui::guard([this] { b_consultaClick(); }));
     connect(b_confirma, &QToolButton::clicked, this, ui::guard([this] { b_confirmaClick(); }));
@@ -426,7 +429,10 @@ bool TF_EnderecamentoPallet::FormKeyDown(QKeyEvent& event) {
     const Qt::KeyboardModifiers mods = event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
     if (event.key() == Qt::Key_E && mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
         if (!event.isAutoRepeat())
-            ui::guarded([this] { codBarManualAtalho(); });
+            ui::guarded([this] {
+                leituraManual(QStringLiteral("CodBar Manual - Código de Barras"),
+                              QStringLiteral("Código de Barras:"));
+            });
         return true;
     }
     if (TF_Single_Form5::FormKeyDown(event))
@@ -571,16 +577,8 @@ void TF_EnderecamentoPallet::EdtCodBarExit() {
         EdtCodBar->setFocus(Qt::OtherFocusReason);
 }
 
-void TF_EnderecamentoPallet::B_CodBarManualClick() {
-    const auto reading = ui::Dialogs::input(QStringLiteral("Código de Barras - Manual"),
-                                            QStringLiteral("Código de Barras"), QString(), this);
-    if (reading && !reading->trimmed().isEmpty())
-        ComDataPacketLeitorPacket(*reading);
-}
-
-void TF_EnderecamentoPallet::codBarManualAtalho() {
-    const auto reading = ui::Dialogs::input(QStringLiteral("CodBar Manual - Código de Barras"),
-                                            QStringLiteral("Código de Barras:"), QString(), this);
+void TF_EnderecamentoPallet::leituraManual(const QString& titulo, const QString& rotulo) {
+    const auto reading = ui::Dialogs::input(titulo, rotulo, QString(), this);
     if (reading && !reading->trimmed().isEmpty())
         ComDataPacketLeitorPacket(*reading);
 }

@@ -132,8 +132,8 @@ private:
     void leCamara(const QString& numero);
     void leEndereco(const QString& numero);
     void EdtCodBarExit();
-    void B_CodBarManualClick();
-    void codBarManualAtalho();
+    // "CodBar Manual" and Ctrl+Shift+E: a non-blank answer is a reading.
+    void leituraManual(const QString& titulo, const QString& rotulo);
     void SpeedButton3Click();
     void b_consultaClick();
     void focaLeitura();
