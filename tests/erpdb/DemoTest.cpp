@@ -294,9 +294,11 @@ TEST_F(DemoDatabaseTest, free_boxes_pass_or_fail_the_pallet_window_checks_as_pla
     }
     EXPECT_EQ(seen.size(), 9u) << "every outcome of the box reading is shown by some box";
 
-    // The plan names every label number of the boxes on no pallet, and nothing else.
+    // The plan names every label number of the boxes on no pallet but the chamber stock, and nothing else.
     const db::ResultSet free = s().query(
-        QStringLiteral("select distinct numero_caixa from norda_pcp.lote_entrada where id_pallet is null"));
+        QStringLiteral("select distinct numero_caixa from norda_pcp.lote_entrada where id_pallet is null "
+                       "and nvl(id_endereco_almoxarifado, 0) <> :stock"),
+        {{QStringLiteral("stock"), erpdb::demo::kStockAddress}});
     QSet<QString> inDatabase;
     for (int row = 0; row < free.rowCount; ++row)
         inDatabase.insert(free.at(row, 0).toString());
@@ -312,10 +314,21 @@ TEST_F(DemoDatabaseTest, pallets_cover_every_situation_and_agree_with_their_boxe
     };
     const Expected expected[] = {
         {"incomplete", "select count(*) from norda_pcp.pallet where situacao = 'I'", 7},
-        {"complete", "select count(*) from norda_pcp.pallet where situacao = 'C'", 3},
+        {"complete", "select count(*) from norda_pcp.pallet where situacao = 'C'", 4},
         {"closed", "select count(*) from norda_pcp.pallet where situacao = 'E'", 2},
         {"mixed", "select count(*) from norda_pcp.pallet where tipo = 'M'", 3},
         {"stored", "select count(*) from norda_pcp.pallet where id_endereco_almoxarifado is not null", 1},
+        // What the addressing window may store, with a destination (refused) and without.
+        {"complete, not stored, with a destination",
+         "select count(*) from norda_pcp.pallet where situacao = 'C' and id_endereco_almoxarifado is null "
+         "and id_destino_abate is not null",
+         1},
+        {"complete, not stored, without a destination",
+         "select count(*) from norda_pcp.pallet where situacao = 'C' and id_endereco_almoxarifado is null "
+         "and id_destino_abate is null",
+         2},
+        {"incomplete with a destination",
+         "select count(*) from norda_pcp.pallet where situacao = 'I' and id_destino_abate is not null", 3},
         {"from production or reception", "select count(*) from norda_pcp.pallet where origem in ('P', 'R')",
          2},
         {"incomplete with boxes",
@@ -332,7 +345,7 @@ TEST_F(DemoDatabaseTest, pallets_cover_every_situation_and_agree_with_their_boxe
          "select count(*) from norda_pcp.pallet where codigo_cliente "
          "is not null and id_ordem_venda is not null "
          "and id_destino_abate is not null",
-         4},
+         5},
         {"bound to nothing",
          "select count(*) from norda_pcp.pallet where codigo_cliente is null "
          "and id_ordem_venda is null and id_destino_abate is null",
@@ -341,6 +354,57 @@ TEST_F(DemoDatabaseTest, pallets_cover_every_situation_and_agree_with_their_boxe
     for (const Expected& e : expected)
         EXPECT_EQ(count(e.sql), e.count) << e.what;
     expectConsistent(s());
+}
+
+TEST_F(DemoDatabaseTest, one_chamber_holds_a_loose_stock_that_moves_whole_to_the_open_floor_of_another) {
+    const Session::Params stock{{QStringLiteral("camara"), erpdb::demo::kStockChamber},
+                                {QStringLiteral("endereco"), erpdb::demo::kStockAddress}};
+    // What the transfer window lists for the chamber, loose and released, each box with one open
+    // stay at the address; nothing else lies there.
+    EXPECT_EQ(count("select count(*) from norda_pcp.lote_entrada l where l.id_camara = :camara "
+                    "and l.id_endereco_almoxarifado = :endereco and l.id_pallet is null "
+                    "and l.cancelado = 0 and l.expedido = 0 and l.liberado = 1 "
+                    "and (select count(*) from norda_pcp.enderecamento_caixa ec "
+                    "where ec.id_lote_entrada = l.id_lote_entrada and ec.data_saida is null "
+                    "and ec.id_camara = :camara and ec.id_endereco_almoxarifado = :endereco) = 1",
+                    stock),
+              erpdb::demo::kStockBoxes);
+    EXPECT_EQ(count("select count(*) from norda_pcp.enderecamento_caixa where data_saida is null "
+                    "and id_endereco_almoxarifado = :endereco",
+                    {stock[1]}),
+              erpdb::demo::kStockBoxes);
+    EXPECT_EQ(count("select count(*) from norda_mat.endereco_almoxarifado e join norda_mat.camara c "
+                    "on c.id_camara = e.id_camara where e.id_endereco_almoxarifado = :endereco "
+                    "and c.id_camara = :camara and c.ativo = 1 and e.ativo = 1 "
+                    "and e.permite_misturar_produtos = 1",
+                    stock),
+              1);
+
+    // The box transfer package takes every one of them to chamber 1's waiting area (address 106).
+    constexpr int kChamber1 = 101;
+    constexpr int kWaitingArea = 1016;
+    const db::ResultSet boxes = s().query(QStringLiteral("select id_lote_entrada from norda_pcp.lote_entrada "
+                                                         "where id_endereco_almoxarifado = :endereco"),
+                                          {stock[1]});
+    qint64 moved = 0;
+    s().begin();  // rolled back: the other tests share the database
+    try {
+        for (int row = 0; row < boxes.rowCount; ++row)
+            s().execute(QStringLiteral("BEGIN norda_pcp.pkg_enderecamento_caixa.transferir_caixa_camara_end("
+                                       ":camara, :caixa, :endereco); END;"),
+                        {{QStringLiteral("camara"), kChamber1},
+                         {QStringLiteral("caixa"), boxes.at(row, 0)},
+                         {QStringLiteral("endereco"), kWaitingArea}});
+        moved = count(
+            "select count(*) from norda_pcp.lote_entrada where id_camara = :camara "
+            "and id_endereco_almoxarifado = :endereco",
+            {{QStringLiteral("camara"), kChamber1}, {QStringLiteral("endereco"), kWaitingArea}});
+    } catch (...) {
+        s().rollback();
+        throw;
+    }
+    s().rollback();
+    EXPECT_EQ(moved, erpdb::demo::kStockBoxes);
 }
 
 TEST_F(DemoDatabaseTest, sequences_continue_past_the_keys_in_use) {
@@ -424,7 +488,7 @@ TEST_F(DemoDatabaseTest, sample_readings_give_open_pallets_then_free_boxes_of_ev
                   1)
             << readings[at].barcode.toStdString();
     }
-    EXPECT_EQ(at, 10u) << "the demo's open pallets";
+    EXPECT_EQ(at, 11u) << "the demo's open pallets";
     ASSERT_EQ(readings.size(), at + 20 + 2);
     QString comments;
     QSet<QString> codes;

@@ -19,7 +19,8 @@ namespace {
 
 const QString kNumeroCaixa = QStringLiteral("NUMERO_CAIXA");
 const QString kCodigoFabrica = QStringLiteral("CODIGO_FABRICA");
-constexpr int kMaxPalletLabels = 10;
+// Every open pallet of the demo.
+constexpr int kMaxPalletLabels = 12;
 
 [[noreturn]] void refuse(const QString& why) {
     throw std::invalid_argument(why.toStdString());

@@ -63,7 +63,7 @@ struct SampleReading {
     QString barcode;
     QString comment;
 };
-// Up to ten pallet labels of open pallets; then `boxes` barcodes of boxes on no pallet: one of
+// Up to twelve pallet labels of open pallets; then `boxes` barcodes of boxes on no pallet: one of
 // each kind the reading refuses or flags (cancelled, shipped, not released, another line
 // origin), then the products in turn; then a box already on an open pallet and a label number
 // that no box has.

@@ -99,6 +99,12 @@ struct PlantChamber {
 };
 std::span<const PlantChamber> plantChambers();
 
+// The loose boxes of one chamber for the chamber transfer (F12): not on a pallet, released, each
+// with its open stay at the chamber's open floor, an address that takes any product.
+inline constexpr int kStockChamber = 102;   // CODIGO_CAMARA 2
+inline constexpr int kStockAddress = 1023;  // BUSCA 203, "Área de Espera"
+inline constexpr int kStockBoxes = 3000;
+
 // The label layouts of the plant (DemoPeople.cpp).
 inline constexpr int kBoxLayout = 101;
 inline constexpr int kExportBoxLayout = 102;
@@ -209,7 +215,8 @@ struct ShowcaseBox {
     qint64 idPallet;
     BoxReading expected;
 };
-// Every box of the demo database that lies on no pallet, in id order.
+// Every box of the demo database that lies on no pallet, in id order, but the chamber stock above
+// (whose boxes come after them).
 std::vector<ShowcaseBox> showcaseBoxes();
 
 }  // namespace erpdb::demo

@@ -2,7 +2,8 @@
 // clients and sales orders, products with their lines and production orders, the box barcode
 // layout, then the boxes and pallets in every situation the pallet windows meet. The free boxes
 // follow a fixed plan (showcaseBoxes()) that says which pallet each one is meant to be read into
-// and what the reading does, so that every check of the box reading can be seen at work.
+// and what the reading does, so that every check of the box reading can be seen at work. Last
+// comes the loose stock of one chamber, for the chamber transfer to move.
 #include "demo/Demo.h"
 
 #include "erpdb/Session.h"
@@ -355,8 +356,10 @@ constexpr PalletPlan kPallets[] = {
     // Built by production and by reception, elsewhere in the ERP.
     {11, 'C', 'N', 'P', 27, {}, 0, 0, 0, 104, 0, 50, 2, "PRODUCAO"},
     {12, 'I', 'N', 'R', 31, {}, 0, 0, 0, 107, 0, 10, 1, "RECEPCAO"},
+    // Complete for an order with a destination, not stored: the addressing window refuses its destination.
+    {13, 'C', 'N', 'E', 2, {}, 1001, 4501, 1, 101, 0, 48, 1, "CONFERENTE"},
 };
-constexpr int kLastPallet = 12;
+constexpr int kLastPallet = 13;
 
 // Free boxes: `count` boxes of `produto` for sales order `ordem` (0 = none), meant to be read
 // into `pallet`, with the outcome `expected`. Cancelled, shipped and not released boxes take
@@ -508,6 +511,7 @@ public:
             ++turn;
         }
         addReturnedBox();
+        addChamberStock();
         return std::move(plan_);
     }
 
@@ -644,6 +648,21 @@ private:
         plan_.showcase.push_back({back.numeroCaixa, back.id, back.produto, 2, BoxReading::Accepted});
         plan_.boxes.push_back(std::move(sent));
         plan_.boxes.push_back(std::move(back));
+    }
+
+    // The loose stock that the chamber transfer moves: chilled boxes of the plant's own lines from
+    // the last week, without an order, at the chamber's open floor. They come after the showcase,
+    // so its boxes keep their numbers.
+    void addChamberStock() {
+        std::vector<int> chilled;
+        for (const PlantProduct& p : kProducts)
+            if (p.almoxarifado == kChilledWarehouse)
+                chilled.push_back(p.sequencial);
+        for (int i = 0; i < kStockBoxes; ++i) {
+            BoxRow b = box(chilled[static_cast<size_t>(i) % chilled.size()], 0, i % 7, kStockChamber);
+            b.endereco = kStockAddress;
+            plan_.boxes.push_back(std::move(b));
+        }
     }
 
     double today_;
