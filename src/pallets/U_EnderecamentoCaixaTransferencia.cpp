@@ -17,6 +17,7 @@
 #include "ui/U_ImpressaoEtiquetasMensagem.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -64,36 +65,44 @@ const QStringList kCaixasSql{
     QStringLiteral(" ORDER BY 3, 5"),
 };
 
-// The destination addresses that forbid mixing and hold another product than the box's.
-const QStringList kMisturaSql{
-    QStringLiteral(
-        "SELECT NVL(E.PERMITE_MISTURAR_PRODUTOS, 1) PERMITE_MISTURAR_PRODUTOS, L.SEQUENCIAL_PRODUTO,"),
-    QStringLiteral("       P.CODIGO_PRODUTO, P.DESCRICAO,"),
-    QStringLiteral("       (SELECT COUNT(*) FROM NORDA_PCP.ENDERECAMENTO_CAIXA X"),
-    QStringLiteral("          JOIN NORDA_PCP.LOTE_ENTRADA Y ON Y.ID_LOTE_ENTRADA = X.ID_LOTE_ENTRADA"),
-    QStringLiteral(
-        "         WHERE X.ID_ENDERECO_ALMOXARIFADO = E.ID_ENDERECO_ALMOXARIFADO AND X.DATA_SAIDA IS NULL"),
-    QStringLiteral("           AND NVL(Y.CANCELADO, 0) = 0 AND Y.ID_REQUISICAO_PRODUTO_ITEM IS NULL)"),
-    QStringLiteral("         CAIXAS_ENDERECADAS,"),
-    QStringLiteral("       B.SEQUENCIAL_PRODUTO SEQUENCIAL_PRODUTO_LEITURA"),
-    QStringLiteral("  FROM NORDA_MAT.ENDERECO_ALMOXARIFADO E"),
-    QStringLiteral("  JOIN NORDA_PCP.ENDERECAMENTO_CAIXA EC ON EC.ID_ENDERECO_ALMOXARIFADO = "
-                   "E.ID_ENDERECO_ALMOXARIFADO"),
-    QStringLiteral("                                     AND EC.DATA_SAIDA IS NULL"),
-    QStringLiteral("  JOIN NORDA_PCP.LOTE_ENTRADA L ON L.ID_LOTE_ENTRADA = EC.ID_LOTE_ENTRADA"),
-    QStringLiteral(
-        "                              AND NVL(L.CANCELADO, 0) = 0 AND L.ID_REQUISICAO_PRODUTO_ITEM IS NULL"),
-    QStringLiteral("  JOIN NORDA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"),
-    QStringLiteral("  JOIN NORDA_PCP.LOTE_ENTRADA B ON B.NUMERO_CAIXA = :NUMERO_CAIXA"),
-    QStringLiteral(" WHERE E.ID_CAMARA = :ID_CAMARA"),
-    QStringLiteral(
-        "   AND (:ID_ENDERECO_ALMOXARIFADO = 0 OR E.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO_ALMOXARIFADO)"),
-    QStringLiteral("   AND NVL(E.PERMITE_MISTURAR_PRODUTOS, 1) = 0"),
-    QStringLiteral("   AND L.SEQUENCIAL_PRODUTO <> B.SEQUENCIAL_PRODUTO"),
-    QStringLiteral(
-        " GROUP BY E.ID_ENDERECO_ALMOXARIFADO, E.PERMITE_MISTURAR_PRODUTOS, L.SEQUENCIAL_PRODUTO,"),
-    QStringLiteral("          P.CODIGO_PRODUTO, P.DESCRICAO, B.SEQUENCIAL_PRODUTO"),
-};
+// The destination addresses that forbid mixing and hold another product than the box's: the chosen
+// address, or every address of the chamber when none was chosen. Each case has its own half, so that
+// a chosen address is read by its key instead of walking every address of the chamber for each box.
+QStringList mixingSelect(const QString& enderecos) {
+    return {
+        QStringLiteral(
+            "SELECT NVL(E.PERMITE_MISTURAR_PRODUTOS, 1) PERMITE_MISTURAR_PRODUTOS, L.SEQUENCIAL_PRODUTO,"),
+        QStringLiteral("       P.CODIGO_PRODUTO, P.DESCRICAO,"),
+        QStringLiteral("       (SELECT COUNT(*) FROM NORDA_PCP.ENDERECAMENTO_CAIXA X"),
+        QStringLiteral("          JOIN NORDA_PCP.LOTE_ENTRADA Y ON Y.ID_LOTE_ENTRADA = X.ID_LOTE_ENTRADA"),
+        QStringLiteral(
+            "         WHERE X.ID_ENDERECO_ALMOXARIFADO = E.ID_ENDERECO_ALMOXARIFADO AND X.DATA_SAIDA "
+            "IS NULL"),
+        QStringLiteral("           AND NVL(Y.CANCELADO, 0) = 0 AND Y.ID_REQUISICAO_PRODUTO_ITEM IS NULL)"),
+        QStringLiteral("         CAIXAS_ENDERECADAS,"),
+        QStringLiteral("       B.SEQUENCIAL_PRODUTO SEQUENCIAL_PRODUTO_LEITURA"),
+        QStringLiteral("  FROM NORDA_MAT.ENDERECO_ALMOXARIFADO E"),
+        QStringLiteral("  JOIN NORDA_PCP.ENDERECAMENTO_CAIXA EC ON EC.ID_ENDERECO_ALMOXARIFADO = "
+                       "E.ID_ENDERECO_ALMOXARIFADO"),
+        QStringLiteral("                                     AND EC.DATA_SAIDA IS NULL"),
+        QStringLiteral("  JOIN NORDA_PCP.LOTE_ENTRADA L ON L.ID_LOTE_ENTRADA = EC.ID_LOTE_ENTRADA"),
+        QStringLiteral("                              AND NVL(L.CANCELADO, 0) = 0 AND "
+                       "L.ID_REQUISICAO_PRODUTO_ITEM IS NULL"),
+        QStringLiteral("  JOIN NORDA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"),
+        QStringLiteral("  JOIN NORDA_PCP.LOTE_ENTRADA B ON B.NUMERO_CAIXA = :NUMERO_CAIXA"),
+        QStringLiteral(" WHERE E.ID_CAMARA = :ID_CAMARA"),
+        enderecos,
+        QStringLiteral("   AND NVL(E.PERMITE_MISTURAR_PRODUTOS, 1) = 0"),
+        QStringLiteral("   AND L.SEQUENCIAL_PRODUTO <> B.SEQUENCIAL_PRODUTO"),
+        QStringLiteral(
+            " GROUP BY E.ID_ENDERECO_ALMOXARIFADO, E.PERMITE_MISTURAR_PRODUTOS, L.SEQUENCIAL_PRODUTO,"),
+        QStringLiteral("          P.CODIGO_PRODUTO, P.DESCRICAO, B.SEQUENCIAL_PRODUTO"),
+    };
+}
+const QStringList kMisturaSql =
+    mixingSelect(QStringLiteral("   AND E.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO_ALMOXARIFADO")) +
+    QStringList{QStringLiteral("UNION ALL")} +
+    mixingSelect(QStringLiteral("   AND :ID_ENDERECO_ALMOXARIFADO = 0"));
 
 const QStringList kTransfereSql{
     QStringLiteral(" BEGIN             "),
@@ -124,6 +133,7 @@ QString enderecosSql(qint64 codigoCamara) {
 }
 
 constexpr int kContendo = 3;
+constexpr qint64 kProgressoMs = 50;
 
 QString codigo(double value) {
     return platform::floatToStr(value);
@@ -467,14 +477,20 @@ void TF_EnderecamentoCaixaTransferencia::SpeedButton1Click() {
     transfere.paramByName(QStringLiteral("id_lote_entrada")).setDataType(db::ftFloat);
     transfere.paramByName(QStringLiteral("id_endereco")).setDataType(db::ftFloat);
     const bool comEndereco = edtEnderecoDestino->value() != 0;
+    // The progress is shown about every 50 ms rather than for every box: painting it box by box took
+    // as long as checking and moving the boxes.
+    QElapsedTimer mostrado;
     // One unit of work: a mixing refusal ends it early and keeps what was moved; a failure undoes it all.
     db::Transaction::run(*banco, [&] {
         int n = 0;
         for (Q_Caixas.first(); !Q_Caixas.eof(); Q_Caixas.next()) {
             ++n;
-            lblCamara->setText(
-                QStringLiteral("Transferindo %1 de %2").arg(pgrTranferencia->value()).arg(total));
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (!mostrado.isValid() || mostrado.hasExpired(kProgressoMs) || n == total) {
+                pgrTranferencia->setValue(n);
+                lblCamara->setText(QStringLiteral("Transferindo %1 de %2").arg(n).arg(total));
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                mostrado.start();
+            }
             if (misturaProibida(Q_Caixas.fieldByName(QStringLiteral("NUMERO_CAIXA")).asString()))
                 return;
             transfere.paramByName(QStringLiteral("p_id_camara_destino")).setAsFloat(v_IdCamaraDestino);
@@ -483,7 +499,6 @@ void TF_EnderecamentoCaixaTransferencia::SpeedButton1Click() {
             transfere.paramByName(QStringLiteral("id_endereco"))
                 .setValue(comEndereco ? QVariant(v_IdEnderecoDestino) : QVariant());
             transfere.execSQL();
-            pgrTranferencia->setValue(qMin(n + 1, total));
         }
     });
     btnLocalizarClick();

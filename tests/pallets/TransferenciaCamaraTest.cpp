@@ -136,11 +136,26 @@ TEST_F(TransferenciaCamaraTest, a_run_moves_every_listed_box_and_lists_again) {
     EXPECT_EQ(where(73), QStringLiteral("11/")) << "a cancelled box stays";
 }
 
-TEST_F(TransferenciaCamaraTest, a_product_the_destination_may_not_mix_stops_the_run_keeping_what_moved) {
+// The destination's mixing rule, at the address chosen or, when none was, at every address of the
+// chamber that mixes nothing.
+struct Mistura {
+    const char* name;
+    double endereco;    // destination address code, 0 = none
+    int caixas;         // boxes counted at address 121 when the run stops
+    const char* moved;  // where boxes 70 and 71 of 1001 went
+};
+void PrintTo(const Mistura& caso, std::ostream* os) {
+    *os << caso.name;
+}
+class TransferenciaMisturaTest : public TransferenciaCamaraTest,
+                                 public ::testing::WithParamInterface<Mistura> {};
+
+TEST_P(TransferenciaMisturaTest, a_product_the_destination_may_not_mix_stops_the_run_keeping_what_moved) {
+    const Mistura& c = GetParam();
     transferir([&](TF_EnderecamentoCaixaTransferencia& w) {
         set(w.EditOrigem, 1, w.EditDestino);
         set(w.EditDestino, 2, w.edtEnderecoDestino);
-        set(w.edtEnderecoDestino, 2, w.EditOrigem);  // holds 1001 and mixes nothing
+        set(w.edtEnderecoDestino, c.endereco, w.EditOrigem);
         win::click(w.btnLocalizar);
         win::answerNextBox(ui::Answer::Yes);
         win::click(w.SpeedButton1);
@@ -149,12 +164,21 @@ TEST_F(TransferenciaCamaraTest, a_product_the_destination_may_not_mix_stops_the_
     });
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0],
-              QStringLiteral("Já existem 3 Caixas/Peças do Produto 1001 - Picanha Bovina endereçadas "
-                             "neste endereço, e não é permitido misturar Produtos! Por favor, verifique!"));
-    EXPECT_EQ(where(70), QStringLiteral("12/121"));
-    EXPECT_EQ(where(71), QStringLiteral("12/121"));
+              QStringLiteral("Já existem %1 Caixas/Peças do Produto 1001 - Picanha Bovina endereçadas "
+                             "neste endereço, e não é permitido misturar Produtos! Por favor, "
+                             "verifique!")
+                  .arg(c.caixas));
+    EXPECT_EQ(where(70), QString::fromLatin1(c.moved));
+    EXPECT_EQ(where(71), QString::fromLatin1(c.moved));
     EXPECT_EQ(where(72), QStringLiteral("/110")) << "the box of 1002 stays";
 }
+
+INSTANTIATE_TEST_SUITE_P(Destinos, TransferenciaMisturaTest,
+                         ::testing::Values(Mistura{"address_121_holding_1001", 2, 3, "12/121"},
+                                           Mistura{"no_address_so_121_still_counts", 0, 1, "12/"}),
+                         [](const ::testing::TestParamInfo<Mistura>& caso) {
+                             return std::string(caso.param.name);
+                         });
 
 TEST_F(TransferenciaCamaraTest, a_failing_box_undoes_the_whole_run) {
     transferir([&](TF_EnderecamentoCaixaTransferencia& w) {
