@@ -224,3 +224,31 @@ TEST_F(TransferenciaCamaraTest, a_run_needs_a_current_list_and_two_different_cha
     });
     EXPECT_EQ(where(70), QStringLiteral("11/110"));
 }
+
+TEST_F(TransferenciaCamaraTest, the_operator_types_the_chambers_and_runs_the_transfer) {
+    transferir([&](TF_EnderecamentoCaixaTransferencia& w) {
+        EXPECT_EQ(win::focused(), w.EditOrigem);
+        win::type(QStringLiteral("1"));
+        win::press(Qt::Key_Tab);
+        win::press(Qt::Key_Tab);  // no origin address: the whole chamber
+        // F3 on the destination chamber looks it up; the choice fills the edit.
+        win::onNextModal([](QDialog& lookup) { lookup.reject(); });
+        win::press(Qt::Key_F3);
+        EXPECT_EQ(w.EditDestino->value(), 0) << "cancelled look-up";
+        win::type(QStringLiteral("2"));
+        win::press(Qt::Key_Tab);
+        win::type(QStringLiteral("1"));
+        win::press(Qt::Key_Tab);
+        EXPECT_EQ(w.Label4->text(), QStringLiteral("Dois"));
+        EXPECT_EQ(w.lblEnderecoDestino->text(), QStringLiteral("Rua Dois"));
+        win::click(w.btnLocalizar);
+        EXPECT_EQ(listed(w).size(), 3);
+        win::answerNextBox(ui::Answer::Yes);
+        win::click(w.SpeedButton1);
+        EXPECT_EQ(listed(w), QStringList{});
+        win::press(Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
+    });
+    for (int box : {70, 71, 72})
+        EXPECT_EQ(where(box), QStringLiteral("12/120")) << box;
+}
