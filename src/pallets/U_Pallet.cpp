@@ -4,6 +4,7 @@
 
 #include "db/Database.h"
 #include "db/QueryModel.h"
+#include "inquiry/U_ConsultaEtiqueta.h"
 #include "pallets/PalletListColors.h"
 #include "pallets/U_EnderecamentoCaixaTransferencia.h"
 #include "pallets/U_EnderecamentoPallet.h"
@@ -313,6 +314,7 @@ void TF_Pallet::buildControls() {
     connect(B_Alocar, &QPushButton::clicked, this, ui::guard([this] { B_AlocarClick(); }));
     connect(B_Enderecar, &QPushButton::clicked, this, ui::guard([this] { B_EnderecarClick(); }));
     connect(B_Retirar, &QPushButton::clicked, this, ui::guard([this] { B_RetirarClick(); }));
+    connect(B_Consultar, &QPushButton::clicked, this, ui::guard([this] { B_ConsultarClick(); }));
     connect(B_Detalhes, &QToolButton::clicked, this, ui::guard([this] { B_DetalhesClick(); }));
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, ui::guard([this] { B_DetalhesClick(); }));
     connect(B_Caixas, &QToolButton::clicked, this, ui::guard([this] { B_CaixasClick(); }));
@@ -752,6 +754,21 @@ void TF_Pallet::B_RetirarClick() {
     }
     AbrePortaLeitor();
     AtualizaPallets();
+}
+
+void TF_Pallet::B_ConsultarClick() {
+    if (!B_Consultar->isEnabled())
+        return;
+    reader_->close();
+    {
+        // Its messages close by themselves when this window's do.
+        inquiry::TF_ConsultaEtiqueta window(this, [this] {
+            return Q_Parametros.active() && !Q_Parametros.isEmpty() &&
+                   Q_Parametros.fieldByName(QStringLiteral("mensagem_automatica")).asFloat() == 1;
+        });
+        ui::execModal(window);
+    }
+    AbrePortaLeitor();
 }
 
 void TF_Pallet::B_DetalhesClick() {

@@ -132,6 +132,7 @@ private:
     void B_AlocarClick();
     void B_EnderecarClick();
     void B_RetirarClick();
+    void B_ConsultarClick();
     void B_DetalhesClick();
     void B_CaixasClick();
     void B_PesquisaPalletClick();
