@@ -32,6 +32,7 @@ void addPeripherals(Session& session, const QString& terminal);  // DemoPeripher
 void addPlant(Session& session);                                 // DemoPallets.cpp
 void addPallets(Session& session);                               // DemoPallets.cpp
 void addPeople(Session& session);                                // DemoPeople.cpp
+void addHistories(Session& session);                             // DemoHistory.cpp
 
 // A database user of the demo with its employee rights (DemoPeople.cpp). Passwords are lower
 // case because the login dialog lowers what is typed. Demo only.

@@ -18,6 +18,7 @@ void createDemoDatabase(const QString& path, const QString& terminal) {
         addPlant(*session);
         addPallets(*session);
         addPeople(*session);
+        addHistories(*session);
         session->commit();
         session.reset();
         setDemoPasswords(path);
