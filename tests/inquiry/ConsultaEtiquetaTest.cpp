@@ -499,3 +499,75 @@ TEST_F(ConsultaEtiquetaTest, the_address_link_opens_the_movements_or_says_there_
     EXPECT_EQ(boxes.first().kind, QStringLiteral("warning"));
     EXPECT_EQ(boxes.first().text, QStringLiteral("Etiqueta informada não possui detalhes!"));
 }
+
+TEST_F(ConsultaEtiquetaTest, downgrades_consumption_reclassification_and_inventory_each_add_their_row) {
+    const char* const rows[] = {
+        "insert into norda_pcp.quarteio (id_quarteio, id_lote_entrada) values (40, 4)",
+        "insert into norda_pec.motivo_desclassificacao (sigla, descricao) values ('HM', 'Hematoma')",
+        "insert into norda_pec.motivo_desclassificacao (sigla, descricao) values ('CT', 'Contusão')",
+        "insert into norda_pec.historico_anomalia_quarteio (id_historico_anomalia_quarteio, id_quarteio, "
+        "data_desclassificacao, sigla) values (1, 40, to_date('05/12/2026 09:10', 'dd/mm/yyyy hh24:mi'), "
+        "'HM')",
+        "insert into norda_pec.historico_anomalia_quarteio (id_historico_anomalia_quarteio, id_quarteio, "
+        "data_desclassificacao, sigla) values (2, 40, to_date('05/12/2026 15:20', 'dd/mm/yyyy hh24:mi'), "
+        "'CT')",
+        "insert into norda_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, id_linha_producao) values "
+        "(60, 20, 4)",
+        "insert into norda_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, id_lote_entrada, "
+        "data_movimentacao, data_movimentacao_saida, usuario) values (1, 60, 4, "
+        "to_date('13/12/2026 10:00', 'dd/mm/yyyy hh24:mi'), to_date('13/12/2026 10:30', 'dd/mm/yyyy "
+        "hh24:mi'), "
+        "'PRODUCAO')",
+        "insert into norda_mat.transformacao_loja (id_transformacao_loja, data_transformacao, "
+        "data_fechamento, "
+        "codigo_almoxarifado_destino, produto_origem) values (5, to_date('14/12/2026', 'dd/mm/yyyy'), "
+        "to_date('14/12/2026 18:00', 'dd/mm/yyyy hh24:mi'), 10, 10)",
+        "insert into norda_mat.item_transformacao_loja (id_item_transformacao_loja, id_transformacao_loja, "
+        "id_lote_entrada, quantidade_conferida) values (1, 5, 4, 3)",
+        "insert into norda_mat.inventario (id_inventario, codigo_almoxarifado, data_fim_contagem) "
+        "values (8, 10, to_date('15/12/2026 09:00', 'dd/mm/yyyy hh24:mi'))",
+        "insert into norda_mat.inventario_canceladas (id_inventario_canceladas, id_inventario, "
+        "id_lote_entrada) "
+        "values (1, 8, 4)",
+    };
+    for (const char* sql : rows)
+        exec(QString::fromUtf8(sql));
+    open();
+    localiza(numeroCaixa(4));
+    expectHistory(
+        historico(),
+        {
+            {4,
+             QStringLiteral("Cancelada em Inventário"),
+             QStringLiteral("15/12/2026 09:00"),
+             {QStringLiteral("Nro Inventário: 8"), QStringLiteral("Almoxarifado: 10 - Resfriados"), QString(),
+              QString(), QString(), QString()},
+             QStringLiteral("Cancelada"),
+             1},
+            {3,
+             QStringLiteral("Reclassificação"),
+             QStringLiteral("14/12/2026 18:00"),
+             {QStringLiteral("Transformação Loja: 5"),
+              QStringLiteral("Almoxarifado Destino: 10 - Resfriados"),
+              QStringLiteral("Produto Destino: 1001 - Picanha Bovina"), QString(),
+              QStringLiteral("Quantidade de Peças: 3"), QString()},
+             QStringLiteral("Reclassificado"),
+             0},
+            {2,
+             QStringLiteral("Consumo em O.P."),
+             QStringLiteral("13/12/2026 10:00"),
+             {QStringLiteral("O.P.: 20"), QStringLiteral("Linha de Produção: 4 - Desossa 1"),
+              QStringLiteral("Descrição: Desossa Dianteiro"), QStringLiteral("Família: 2 - Cortes Nobres"),
+              QStringLiteral("Usuário: PRODUCAO"), QStringLiteral("Data Movimentação: 13/12/2026 10:30:00")},
+             QStringLiteral("Consumida Produção"),
+             2},
+            // Both reasons of the day in one row, one per line.
+            {1,
+             QStringLiteral("Desclassificação Quartos"),
+             QStringLiteral("05/12/2026 00:00"),
+             {QStringLiteral("Motivo - Contusão"), QStringLiteral("Motivo - Hematoma"), QString(), QString(),
+              QString(), QString()},
+             QStringLiteral("Quarto Desclassificado"),
+             2},
+        });
+}
