@@ -571,3 +571,75 @@ TEST_F(ConsultaEtiquetaTest, downgrades_consumption_reclassification_and_invento
              2},
         });
 }
+
+TEST_F(ConsultaEtiquetaTest, details_sum_the_weights_of_each_origin_by_day_lot_and_origin) {
+    const char* const rows[] = {
+        "insert into norda_ven.produto (sequencial_produto, codigo_produto, descricao, id_linha, "
+        "tipo_classificacao) values (11, '2101', 'Costela Bovina', 1, 'CCO')",
+        "insert into norda_ven.produto (sequencial_produto, codigo_produto, descricao, id_linha, "
+        "tipo_classificacao) values (12, '4101', 'Fígado Bovino', 1, 'MIU')",
+        "insert into norda_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, data_programacao) "
+        "values (21, 1, to_date('02/12/2026', 'dd/mm/yyyy'))",
+        "insert into norda_fin.entidade (codigo_entidade, razao_social) values (2101, 'Fazenda Santa Rita')",
+        "insert into norda_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, codigo_entidade) "
+        "values (1, 1, 2101)",
+        "insert into norda_pec.lote_abate (id_lote_abate, id_ordem_compra_gado, codigo_empresa, data_abate, "
+        "sequencia) values (1, 1, 1, to_date('02/12/2026', 'dd/mm/yyyy'), 12)",
+        "insert into norda_pec.carcaca_pesagem (id_carcaca_pesagem, id_lote_abate, peso) values (1, 1, 250)",
+        // Box 1's order boned the received box 2 (traced to its supplier's SIF) and a quarter of lot 1.
+        "insert into norda_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, codigo_sif) values (1, "
+        "'4567')",
+        "update norda_pcp.lote_entrada set data_abate = to_date('01/12/2026', 'dd/mm/yyyy'), "
+        "id_rastreio_origem = 1 where id_lote_entrada = 2",
+        "update norda_pcp.lote_entrada set data_impressa = to_date('08/12/2026', 'dd/mm/yyyy') "
+        "where id_lote_entrada = 1",
+        "insert into norda_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp) values (60, 20)",
+        "insert into norda_pcp.quarteio (id_quarteio, id_lote_abate, id_tabela_pcp, peso) values (41, 1, 20, "
+        "55)",
+        "insert into norda_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, id_lote_entrada, "
+        "peso) "
+        "values (1, 60, 2, 30)",
+        "insert into norda_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, id_quarteio, peso) "
+        "values (2, 60, 41, 50)",
+        // Box 5, bone-in, holds two quarters of lot 1, one weighed at the boning; box 6 is offal.
+        "update norda_pcp.lote_entrada set sequencial_produto = 11, id_tabela_pcp = 21 where id_lote_entrada "
+        "= 4",
+        "insert into norda_pcp.quarteio (id_quarteio, id_lote_abate, id_lote_entrada, id_tabela_pcp, peso) "
+        "values (42, 1, 4, 21, 61.4)",
+        "insert into norda_pcp.quarteio (id_quarteio, id_lote_abate, id_lote_entrada, id_tabela_pcp, peso) "
+        "values (43, 1, 4, 21, 58.9)",
+        "insert into norda_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, id_quarteio, peso) "
+        "values (3, null, 42, 61.2)",
+    };
+    for (const char* sql : rows)
+        exec(QString::fromUtf8(sql));
+    addBox(6, 12, "sysdate", QStringLiteral("null, null"));
+    exec(QStringLiteral("update norda_pcp.lote_entrada set id_tabela_pcp = 21 where id_lote_entrada = 6"));
+
+    const struct {
+        int box;
+        QStringList rows;  // day, lot or reception, origin, weight
+    } cases[] = {
+        {1,
+         {QStringLiteral("01/12/2026|7|2001 - Frigorífico Sul - SIF: 4567|30"),
+          QStringLiteral("02/12/2026|12|2101 - Fazenda Santa Rita|50")}},
+        {4, {QStringLiteral("02/12/2026|12|2101 - Fazenda Santa Rita|120.1")}},
+        {6, {QStringLiteral("02/12/2026|12|2101 - Fazenda Santa Rita|12.5")}},
+        {3, {}},  // reversed: it left the boxes the statement looks at
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        inquiry::TF_ConsultaEtiquetaDetalhe w;
+        EXPECT_EQ(w.abre(c.box, QDateTime(QDate(2026, 12, 8), QTime(0, 0))), !c.rows.isEmpty());
+        QStringList found;
+        db::Query& q = w.Q_LoteEntradaDetalhe;
+        for (q.first(); !q.eof(); q.next())
+            found << q.fieldByName(QStringLiteral("DATA_ABATE"))
+                             .asDateTime()
+                             .toString(QStringLiteral("dd/MM/yyyy")) +
+                         u'|' + q.fieldByName(QStringLiteral("LOTE_RECEPCAO")).asString() + u'|' +
+                         q.fieldByName(QStringLiteral("PROCEDENCIA")).asString() + u'|' +
+                         QString::number(q.fieldByName(QStringLiteral("PESO")).asFloat());
+        EXPECT_EQ(found, c.rows);
+    }
+}
