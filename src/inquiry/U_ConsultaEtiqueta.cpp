@@ -438,9 +438,16 @@ void TF_ConsultaEtiqueta::mostraHistorico() {
         return;
     }
     const QList<OperacaoCaixa> rows = operacoes();
-    for (const OperacaoCaixa& op : rows)
-        layout->addWidget(painelOperacao(op, historico_));
+    for (const OperacaoCaixa& op : rows) {
+        QFrame* painel = painelOperacao(op, historico_);
+        layout->addWidget(painel);
+        painel->show();
+    }
     static_cast<QVBoxLayout*>(layout)->addStretch(1);
+    // The panels take their place now, not at the layout's next pass: a reading is seen at once.
+    layout->activate();
+    historico_->resize(sbHistorico->viewport()->width(),
+                       std::max(sbHistorico->viewport()->height(), layout->minimumSize().height()));
     // A box without operations still shows its status panel, green and empty.
     const OperacaoCaixa ultima = rows.isEmpty() ? OperacaoCaixa{} : rows.first();
     QPalette p = pnlStatus->palette();
