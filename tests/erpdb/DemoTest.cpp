@@ -294,10 +294,13 @@ TEST_F(DemoDatabaseTest, free_boxes_pass_or_fail_the_pallet_window_checks_as_pla
     }
     EXPECT_EQ(seen.size(), 9u) << "every outcome of the box reading is shown by some box";
 
-    // The plan names every label number of the boxes on no pallet but the chamber stock, and nothing else.
+    // The plan names every label number of the boxes on no pallet but the chamber stock and the
+    // inquiry's box that has moved between addresses, and nothing else.
     const db::ResultSet free = s().query(
-        QStringLiteral("select distinct numero_caixa from norda_pcp.lote_entrada where id_pallet is null "
-                       "and nvl(id_endereco_almoxarifado, 0) <> :stock"),
+        QStringLiteral("select distinct numero_caixa from norda_pcp.lote_entrada l where id_pallet is null "
+                       "and nvl(id_endereco_almoxarifado, 0) <> :stock and not exists (select 1 from "
+                       "norda_pcp.enderecamento_caixa e where e.id_lote_entrada = l.id_lote_entrada "
+                       "and e.data_saida is not null)"),
         {{QStringLiteral("stock"), erpdb::demo::kStockAddress}});
     QSet<QString> inDatabase;
     for (int row = 0; row < free.rowCount; ++row)

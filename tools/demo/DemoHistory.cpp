@@ -1,4 +1,4 @@
-// Boxes with a long history, for the label inquiry (F7 in the pallet window): one kept on the
+// Boxes with a long history, for the label inquiry (F7 in the pallet window): one kept beside the
 // stored pallet after being blocked, released and moved between addresses, with the boning that
 // its meat came from; one produced, requisitioned and then reversed; and the invoices behind the
 // demo's shipped and received boxes. Every row here is added beside the pallet plan, so the plan's
@@ -82,8 +82,8 @@ void estadia(Session& s, qint64 caixa, const QVariant& camara, const QVariant& e
           {QStringLiteral("usuario"), QString::fromLatin1(usuario)}});
 }
 
-// The box kept on the stored pallet: blocked for analysis and released, moved twice before it
-// reached the pallet's address (once booked without its address), and boned from two quarters of
+// The box kept at the stored pallet's address, beside it: blocked for analysis and released, moved
+// twice before it reached that address (once booked without its address), and boned from two quarters of
 // one slaughter lot.
 void caixaArmazenada(Session& s, double hoje) {
     const qint64 modelo = primeiraCaixa(s, kStoredPallet);
@@ -101,10 +101,10 @@ void caixaArmazenada(Session& s, double hoje) {
           {QStringLiteral("dia"), dia},
           {QStringLiteral("criacao"), dia + 0.31},
           {QStringLiteral("modelo"), modelo}});
+    // Beside the pallet, not on it: the pallet is already complete.
     s.execute(
-        QStringLiteral("update norda_pcp.pallet set peso = (select sum(l.peso) from norda_pcp.lote_entrada l "
-                       "where l.id_pallet = :p) where id_pallet = :p"),
-        P{{QStringLiteral("p"), kStoredPallet}});
+        QStringLiteral("update norda_pcp.lote_entrada set id_pallet = null where id_lote_entrada = :id"),
+        P{{QStringLiteral("id"), c.id}});
 
     s.execute(
         QStringLiteral("insert into norda_pcp.motivo_bloqueio_lote (id_motivo_bloqueio_lote, descricao) "
