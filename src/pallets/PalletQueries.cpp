@@ -11,6 +11,7 @@ PalletQueries::PalletQueries(const QString& database)
     , Q_Layout(database)
     , Q_ParametroLeitor(database)
     , Q_Grf(database)
+    , Q_EtiquetasPallet(database)
     , Q_BuscaPallet(database)
     , Q_LoteEntrada(database)
     , Q_ValidaOrigemLinha(database)
@@ -101,6 +102,21 @@ PalletQueries::PalletQueries(const QString& database)
         QStringLiteral("  FROM NORDA_VEN.LAYOUT_EXP_GRF G"),
         QStringLiteral("  JOIN NORDA_PCP.PACOTE_GRF P ON P.ID_PACOTE_GRF = G.ID_PACOTE_GRF"),
         QStringLiteral(" WHERE G.ID_LAYOUT_EXP IN (SELECT NUMERO FROM NORDA.CLAUSULA_IN WHERE CHAVE = 33)"),
+    });
+
+    // One row per distinct combination: a pallet's boxes mostly share their item.
+    Q_EtiquetasPallet.setSql(QStringList{
+        QStringLiteral("SELECT /*PRG# 6312*/ DISTINCT NVL(I.ID_LAYOUT_EXP, M.ID_LAYOUT_EXP) ID_LAYOUT_EXP,"),
+        QStringLiteral(
+            "       I.ID_LAYOUT_EXP_SECUNDARIO, I.ID_LAYOUT_EXP_REPROCESSO, I.ID_LAYOUT_ETIQUETA_PALLET,"),
+        QStringLiteral("       PA.LAYOUT_PALLET_HOMOGENEO"),
+        QStringLiteral("  FROM NORDA_PCP.LOTE_ENTRADA L"),
+        QStringLiteral("  JOIN NORDA_PCP.TABELA_PCP T ON T.ID_TABELA_PCP = L.ID_TABELA_PCP"),
+        QStringLiteral("  JOIN NORDA_PCP.ITEM_TABELA_PCP I ON I.ID_ITEM_TABELA_PCP = L.ID_ITEM_TABELA_PCP"),
+        QStringLiteral("  JOIN NORDA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"),
+        QStringLiteral("  LEFT JOIN NORDA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = PR.CODIGO_MATERIAL"),
+        QStringLiteral("  LEFT JOIN NORDA_PCP.PARAMETROS PA ON PA.CODIGO_EMPRESA = :codigo_empresa"),
+        QStringLiteral(" WHERE L.ID_PALLET IN (SELECT NUMERO FROM NORDA.CLAUSULA_IN WHERE CHAVE = 0)"),
     });
 
     Q_BuscaPallet.setSql(QStringList{

@@ -24,6 +24,10 @@ struct PalletQueries {
     db::Query Q_ParametroLeitor;
     // Graphic packages of the layouts in key list 33.
     db::Query Q_Grf;
+    // The label layouts of the boxes of the pallets in key list 0, through their production order
+    // items (the item's box layout, else its material's), with the company's homogeneous pallet
+    // layout. Parameter codigo_empresa.
+    db::Query Q_EtiquetasPallet;
     // One pallet as the reading checks need it. Parameter id_pallet.
     db::Query Q_BuscaPallet;
     // A box by its number. Parameter numero_caixa.

@@ -21,6 +21,7 @@
 #include "platform/IniFile.h"
 #include "platform/NumberFormat.h"
 #include "platform/gui/SoundPlayer.h"
+#include "printer_packages/U_ImpressaoEtiquetaInternaGRF.h"
 #include "session/SharedRoutines.h"
 #include "ui/Colors.h"
 #include "ui/Dialogs.h"
@@ -320,6 +321,7 @@ void TF_Pallet::buildControls() {
     connect(B_Caixas, &QToolButton::clicked, this, ui::guard([this] { B_CaixasClick(); }));
     connect(B_PesquisaPallet, &QToolButton::clicked, this, ui::guard([this] { B_PesquisaPalletClick(); }));
     connect(B_Transferir, &QToolButton::clicked, this, ui::guard([this] { B_TransferirClick(); }));
+    connect(B_CarregarGRF, &QToolButton::clicked, this, ui::guard([this] { B_CarregarGRFClick(); }));
     connect(B_Etiqueta, &QPushButton::clicked, this, ui::guard([this] { B_EtiquetaClick(); }));
     connect(B_SegundaVia, &QPushButton::clicked, this, ui::guard([this] { B_SegundaViaClick(); }));
     connect(B_CodBarManual, &QToolButton::clicked, this, ui::guard([this] { B_CodBarManualClick(); }));
@@ -806,6 +808,39 @@ void TF_Pallet::B_PesquisaPalletClick() {
         setMode(ReadingMode::Idle);
     B_Ler->click();
     ComDataPacketLeitorPacket(QStringLiteral("P") + platform::floatToStr(idPallet));
+}
+
+void TF_Pallet::insereLayoutsPallet(int chave, bool nulosComoZero) {
+    session::LimpaClausulaIn(chave);
+    for (const char* layout : {"LAYOUT_PALLET_MISTO", "LAYOUT_PALLET_HOMOGENEO", "LAYOUT_PALLET_PESO"}) {
+        const auto field = Q_Layout.findField(QString::fromLatin1(layout));
+        if (field && !field->isNull())
+            session::InsereClausulaIn(chave, field->asFloat());
+        else if (nulosComoZero)
+            session::InsereClausulaIn(chave, 0.0);
+    }
+}
+
+void TF_Pallet::B_CarregarGRFClick() {
+    const double empresa = session::RetornaEmpresa().toDouble();
+    Q_Layout.close();
+    Q_Layout.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
+    Q_Layout.open();
+    insereLayoutsPallet(99, true);
+    // The box layouts' statement refills the pallet layouts' list as the package query does.
+    insereLayoutsPallet(33, false);
+    Q_EtiquetasPallet.close();
+    Q_EtiquetasPallet.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
+    Q_EtiquetasPallet.open();
+    for (Q_EtiquetasPallet.first(); !Q_EtiquetasPallet.eof(); Q_EtiquetasPallet.next()) {
+        for (const char* layout : {"ID_LAYOUT_EXP", "ID_LAYOUT_EXP_SECUNDARIO", "ID_LAYOUT_EXP_REPROCESSO",
+                                   "ID_LAYOUT_ETIQUETA_PALLET", "LAYOUT_PALLET_HOMOGENEO"})
+            session::InsereClausulaIn(99,
+                                      Q_EtiquetasPallet.fieldByName(QString::fromLatin1(layout)).asFloat());
+    }
+    Q_EtiquetasPallet.close();
+    printer_packages::TF_ImpressaoEtiquetaInternaGRF window(this);
+    ui::execModal(window);
 }
 
 void TF_Pallet::B_TransferirClick() {

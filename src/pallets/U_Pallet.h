@@ -137,6 +137,11 @@ private:
     void B_CaixasClick();
     void B_PesquisaPalletClick();
     void B_TransferirClick();
+    // The graphic package window, with the layouts of the company's pallets and of the listed
+    // pallets' boxes in key list 99.
+    void B_CarregarGRFClick();
+    // Clears key list `chave` and fills it with the company's three pallet layouts.
+    void insereLayoutsPallet(int chave, bool nulosComoZero);
     // Closes the pallet being filled (or the list's current one) whatever the state of
     // "Encerrar": a box read for a pallet that became full closes it this way. While assembling,
     // the next assembly follows unless `proximaMontagem` is false.
