@@ -33,6 +33,7 @@ void addPlant(Session& session);                                 // DemoPallets.
 void addPallets(Session& session);                               // DemoPallets.cpp
 void addPeople(Session& session);                                // DemoPeople.cpp
 void addHistories(Session& session);                             // DemoHistory.cpp
+void addGrfPackages(Session& session);                           // DemoGrf.cpp
 
 // A database user of the demo with its employee rights (DemoPeople.cpp). Passwords are lower
 // case because the login dialog lowers what is typed. Demo only.

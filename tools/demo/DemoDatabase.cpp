@@ -19,6 +19,7 @@ void createDemoDatabase(const QString& path, const QString& terminal) {
         addPallets(*session);
         addPeople(*session);
         addHistories(*session);
+        addGrfPackages(*session);
         session->commit();
         session.reset();
         setDemoPasswords(path);
