@@ -80,6 +80,8 @@ TF_PortaImpressao::TF_PortaImpressao(QWidget* parent) : ui::Form(parent) {
     b_OK = new QPushButton(QStringLiteral("&OK"), this);
     b_OK->setObjectName(QStringLiteral("b_OK"));
     b_OK->setToolTip(QStringLiteral("Confirma a Porta de Impressão"));
+    // Enter in the port's field confirms it.
+    b_OK->setDefault(true);
     connect(b_OK, &QPushButton::clicked, this, ui::guard([this] { b_OKClick(); }));
     column->addWidget(b_OK, 0, Qt::AlignRight);
     resize(260, 120);
