@@ -158,7 +158,7 @@ bool TF_ImpressaoEtiquetaInternaGRF_Enviar::enviaArquivo(int row, const QString&
     const QString nome = arquivos_.value(row, kNome).toString();
     DBGrid1->setCurrentIndex(arquivos_.index(row, 0));
     try {
-        // The spooler of this name only prints text pages, never a graphic download.
+        // GENERIC is the generic text printer's queue: a graphic download has no place there.
         if (sPorta.trimmed().compare(QStringLiteral("GENERIC"), Qt::CaseInsensitive) == 0) {
             const QString invalida = QStringLiteral("Porta inválida! (") + sPorta + QStringLiteral(")");
             ui::Dialogs::error(invalida, {}, this);
