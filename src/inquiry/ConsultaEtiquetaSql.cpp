@@ -104,6 +104,11 @@ const QString kCodigoNome = QStringLiteral("%1 || ' - ' || %2");
 
 QList<Ramo> ramos() {
     const QString caixas = kCaixas;
+    // The reception a received box came in with.
+    const QString recepcao = QStringLiteral(
+        "  JOIN NORDA_VEN.ITEM_RECEPCAO_PRODUTO IRP"
+        "    ON IRP.ID_ITEM_RECEPCAO_PRODUTO = K.ID_ITEM_RECEPCAO_PRODUTO"
+        "  JOIN NORDA_VEN.RECEPCAO_PRODUTO RP ON RP.ID_RECEPCAO_PRODUTO = IRP.ID_RECEPCAO_PRODUTO");
     return {
         {literal("Estorno Produção"),
          QStringLiteral("X.DATA_ESTORNO"),
@@ -190,11 +195,8 @@ QList<Ramo> ramos() {
           {}},
          literal("Recepcionada"),
          QStringLiteral("0"),
-         QStringLiteral("  FROM ") + caixas +
+         QStringLiteral("  FROM ") + caixas + recepcao +
              QStringLiteral(
-                 "  JOIN NORDA_VEN.ITEM_RECEPCAO_PRODUTO IRP"
-                 "    ON IRP.ID_ITEM_RECEPCAO_PRODUTO = K.ID_ITEM_RECEPCAO_PRODUTO"
-                 "  JOIN NORDA_VEN.RECEPCAO_PRODUTO RP ON RP.ID_RECEPCAO_PRODUTO = IRP.ID_RECEPCAO_PRODUTO"
                  "  JOIN NORDA_NFE.NOTA_ENTRADA NE ON NE.NUMERO_NOTA = RP.NUMERO_NOTA AND NE.SERIE = RP.SERIE"
                  "  LEFT JOIN NORDA_FIN.ENTIDADE EN ON EN.CODIGO_ENTIDADE = RP.CODIGO_ENTIDADE")},
         // A reception without registered invoices.
@@ -208,11 +210,8 @@ QList<Ramo> ramos() {
           {}},
          literal("Recepcionada"),
          QStringLiteral("0"),
-         QStringLiteral("  FROM ") + caixas +
+         QStringLiteral("  FROM ") + caixas + recepcao +
              QStringLiteral(
-                 "  JOIN NORDA_VEN.ITEM_RECEPCAO_PRODUTO IRP"
-                 "    ON IRP.ID_ITEM_RECEPCAO_PRODUTO = K.ID_ITEM_RECEPCAO_PRODUTO"
-                 "  JOIN NORDA_VEN.RECEPCAO_PRODUTO RP ON RP.ID_RECEPCAO_PRODUTO = IRP.ID_RECEPCAO_PRODUTO"
                  "  LEFT JOIN NORDA_FIN.ENTIDADE EN ON EN.CODIGO_ENTIDADE = RP.CODIGO_ENTIDADE"
                  " WHERE RP.ID_NOTA_SAIDA IS NULL"
                  "   AND NOT EXISTS (SELECT 1 FROM NORDA_NFE.NOTA_ENTRADA NE"
@@ -229,11 +228,8 @@ QList<Ramo> ramos() {
           {}},
          literal("Recepcionada"),
          QStringLiteral("0"),
-         QStringLiteral("  FROM ") + caixas +
+         QStringLiteral("  FROM ") + caixas + recepcao +
              QStringLiteral(
-                 "  JOIN NORDA_VEN.ITEM_RECEPCAO_PRODUTO IRP"
-                 "    ON IRP.ID_ITEM_RECEPCAO_PRODUTO = K.ID_ITEM_RECEPCAO_PRODUTO"
-                 "  JOIN NORDA_VEN.RECEPCAO_PRODUTO RP ON RP.ID_RECEPCAO_PRODUTO = IRP.ID_RECEPCAO_PRODUTO"
                  "  JOIN NORDA_NFE.NOTA_SAIDA NS ON NS.ID_NOTA_SAIDA = RP.ID_NOTA_SAIDA"
                  "  LEFT JOIN NORDA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NS.CODIGO_CLIENTE"
                  " WHERE NOT EXISTS (SELECT 1 FROM NORDA_NFE.NOTA_ENTRADA NE"
