@@ -651,9 +651,9 @@ void TF_EnderecamentoPallet::ProcessaLeituraPallet() {
     carregaDestinoEndereco();
     EdtCodBar->setText(DadosEntrada);
     if (DadosEntrada.at(0).toUpper() != u'P') {
-        mensagem(QStringLiteral("Etiqueta fora do Padrão de Pallet!\nA 1° posição deve ser \"") +
-                 DadosEntrada.at(0) + QStringLiteral("\" e foi lido \"") + DadosEntrada.at(0) +
-                 QStringLiteral("\""));
+        mensagem(
+            QStringLiteral("Etiqueta fora do Padrão de Pallet!\nA 1° posição deve ser \"P\" e foi lido \"") +
+            DadosEntrada.at(0) + QStringLiteral("\""));
         return;
     }
     const QString texto = DadosEntrada.mid(1).trimmed();

@@ -224,7 +224,7 @@ TEST_F(EnderecamentoPalletTest, a_reading_that_is_no_usable_pallet_changes_nothi
         const char* reading;
         const char* said;
     } cases[] = {
-        {"X1", "Etiqueta fora do Padrão de Pallet!\nA 1° posição deve ser \"X\" e foi lido \"X\""},
+        {"X1", "Etiqueta fora do Padrão de Pallet!\nA 1° posição deve ser \"P\" e foi lido \"X\""},
         {"P1) OR (1=1",
          "Etiqueta fora do Padrão de Pallet!\nO N° do Pallet lido \"1) OR (1=1\" deve ser numérico!"},
         {"P99", "Pallet \"99\" não encontrado!"},
