@@ -66,7 +66,8 @@ const QStringList kListaSql{
                    "SITUACAO_DESCRICAO,"),
     QStringLiteral("       DECODE(PA.ORIGEM, 'E', 'Estocagem', 'R', 'Recepção', 'P', 'Producao') ORIGEM,"),
     QStringLiteral("       PA.TIPO, PA.ID_CAMARA, PA.ID_CONTRATO, PA.SITUACAO, E.ID_ENDERECO_ALMOXARIFADO,"),
-    QStringLiteral("       C.CODIGO_CAMARA, COUNT(1) OVER() QTDE_PALLET, PA.ID_DESTINO_ABATE"),
+    QStringLiteral("       C.CODIGO_CAMARA, COUNT(1) OVER() QTDE_PALLET, PA.ID_DESTINO_ABATE,"),
+    QStringLiteral("       PA.SEQUENCIAL_PRODUTO"),
     QStringLiteral("  FROM NORDA_PCP.PALLET PA"),
     QStringLiteral("  LEFT JOIN NORDA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = PA.SEQUENCIAL_PRODUTO"),
     QStringLiteral("  LEFT JOIN NORDA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = PA.CODIGO_CLIENTE"),
@@ -696,7 +697,8 @@ void TF_EnderecamentoPallet::ProcessaLeituraPallet() {
                 QStringLiteral("NORDA_MAT.ENDERECO_ALMOXARIFADO"), QStringLiteral("ID_CAMARA"),
                 QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), {}, numero(V_ID_ENDERECO));
         const QString recusa =
-            ValidaMisturaProdutos(static_cast<double>(idPallet), V_ID_ENDERECO, V_ID_CAMARA);
+            ValidaMisturaProdutos(Q_BuscaPallet.fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).value(),
+                                  V_ID_ENDERECO, V_ID_CAMARA);
         if (!recusa.isEmpty()) {
             mensagem(recusa);
             return;
@@ -733,11 +735,8 @@ bool TF_EnderecamentoPallet::destinoAceito(double destinoPallet) const {
            destinoPallet == V_ID_DESTINO_ABATE_ENDERECO;
 }
 
-QString TF_EnderecamentoPallet::ValidaMisturaProdutos(double idPallet, double idEndereco,
+QString TF_EnderecamentoPallet::ValidaMisturaProdutos(const QVariant& produtoPallet, double idEndereco,
                                                       const QVariant& idCamara) {
-    const QVariant produtoPallet =
-        session::BuscaValorCampo(QStringLiteral("NORDA_PCP.PALLET"), QStringLiteral("SEQUENCIAL_PRODUTO"),
-                                 QStringLiteral("ID_PALLET"), {}, numero(idPallet));
     const double produto = produtoPallet.isNull() ? 0 : produtoPallet.toDouble();
     db::Query grupos;
     grupos.setSql(kMisturaSql);
@@ -786,11 +785,13 @@ void TF_EnderecamentoPallet::b_confirmaClick() {
     struct Linha {
         QVariant pallet;
         double destino;
+        QVariant produto;
     };
     std::vector<Linha> linhas;
     for (Q_EnderecamentoPallet.first(); !Q_EnderecamentoPallet.eof(); Q_EnderecamentoPallet.next())
         linhas.push_back({Q_EnderecamentoPallet.fieldByName(QStringLiteral("ID_PALLET")).value(),
-                          Q_EnderecamentoPallet.fieldByName(QStringLiteral("ID_DESTINO_ABATE")).asFloat()});
+                          Q_EnderecamentoPallet.fieldByName(QStringLiteral("ID_DESTINO_ABATE")).asFloat(),
+                          Q_EnderecamentoPallet.fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).value()});
 
     db::Database& database = banco();
     db::Query chamada(database);
@@ -811,7 +812,7 @@ void TF_EnderecamentoPallet::b_confirmaClick() {
                                  QStringLiteral(" difere do Mercado de Destino do Endereço.");
                         break;
                     }
-                    recusa = ValidaMisturaProdutos(linha.pallet.toDouble(), V_ID_ENDERECO, V_ID_CAMARA);
+                    recusa = ValidaMisturaProdutos(linha.produto, V_ID_ENDERECO, V_ID_CAMARA);
                     if (!recusa.isEmpty())
                         break;
                     param("p_id_endereco_almoxarifado", V_ID_ENDERECO);

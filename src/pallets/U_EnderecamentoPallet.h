@@ -115,9 +115,10 @@ private:
     int informaCamara() const;
     void rgOperacaoClick();
     void ProcessaLeituraPallet();
-    // Why the pallet may not go to the address (or, with address 0, to the chamber) for the
-    // products stored there; empty when it may.
-    QString ValidaMisturaProdutos(double idPallet, double idEndereco, const QVariant& idCamara);
+    // Why a pallet of that product (null: a mixed pallet) may not go to the address (or, with
+    // address 0, to the chamber) for the products stored there; empty when it may. The caller has
+    // the product from the pallet it read.
+    QString ValidaMisturaProdutos(const QVariant& produtoPallet, double idEndereco, const QVariant& idCamara);
     // Whether a pallet for that market (0: none) may be stored at the address in use.
     bool destinoAceito(double destinoPallet) const;
     void carregaDestinoEndereco();
