@@ -383,12 +383,7 @@ void TF_Pallet::FormShow() {
 
     Q_Layout.close();
     Q_Layout.open();
-    session::LimpaClausulaIn(33);
-    for (const char* layout : {"LAYOUT_PALLET_MISTO", "LAYOUT_PALLET_HOMOGENEO", "LAYOUT_PALLET_PESO"}) {
-        const auto field = Q_Layout.findField(QString::fromLatin1(layout));
-        if (field && !field->isNull())
-            session::InsereClausulaIn(33, field->asFloat());
-    }
+    insereLayoutsPallet(33, false);
     Q_Grf.close();
     Q_Grf.open();
 }
