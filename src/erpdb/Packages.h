@@ -87,5 +87,7 @@ void registerPkgPallet(PackageRegistry& registry);
 void registerPkgInconsistenciaContabil(PackageRegistry&);
 void registerPkgLoteEntrada(PackageRegistry& registry);
 void registerPkgEnderecamentoCaixa(PackageRegistry& registry);
+void registerPkgContaCorrenteLote(PackageRegistry& registry);
+void registerPkgHistoricoHorasTabelaPcp(PackageRegistry& registry);
 
 }  // namespace erpdb

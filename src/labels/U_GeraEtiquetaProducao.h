@@ -116,10 +116,15 @@ private:
     void confirmaPesagem();
 
     // ---- steps of the label ------------------------------------------------------------------
+    // Validation (ValidaEtiqueta.cpp).
     void ValidaEtiqueta();
+
+    // Recording (GravaLoteEntrada.cpp, VinculaLoteAbate.cpp, AlocaPrateleira.cpp).
     void GravaLoteEntrada();
     void VinculaLoteAbate();
     void AlocaPrateleira();
+
+    // Printing (ImpressaoEtiqueta.cpp).
     void imprime();
     bool ImprimeLayout(bool segunda);
     bool imprimeModelo(double idLayout, const QString& sqlDoLayout);

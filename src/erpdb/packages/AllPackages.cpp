@@ -11,6 +11,8 @@ void registerAllPackages(PackageRegistry& registry) {
     registerPkgInconsistenciaContabil(registry);
     registerPkgLoteEntrada(registry);
     registerPkgEnderecamentoCaixa(registry);
+    registerPkgContaCorrenteLote(registry);
+    registerPkgHistoricoHorasTabelaPcp(registry);
 }
 
 }  // namespace erpdb
