@@ -1,11 +1,10 @@
 // The host's session preparation.
 #include "HostSession.h"
 
+#include "common/Login.h"
+
 std::unique_ptr<erpdb::Session> openHostSession(const HostOptions& options) {
-    auto session = erpdb::Session::open(options.database, options.user, options.password);
-    session->execute(QStringLiteral("BEGIN NORDA.SET_NLS_PARAMETERS; END;"));
-    session->execute(QStringLiteral("BEGIN NORDA.PKG_NORDA.SET_EMPRESA(:empresa); END;"),
-                     {{QStringLiteral("empresa"), options.company}});
+    auto session = apps::openUserSession(options.database, options.user, options.password, options.company);
     // The module works on this very connection, so it never needs the password: it is not handed over.
     const QList<std::pair<QString, QString>> params{
         {QStringLiteral("SERVER NAME"), options.database},

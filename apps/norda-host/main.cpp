@@ -1,6 +1,7 @@
 // norda-host: the stand-in for the host ERP program. Opens the ERP database as a user, writes the
 // session rows, loads the pallet module and drives its three entry points.
 #include "HostSession.h"
+#include "common/Login.h"
 
 #include "db/DatabaseError.h"
 #include "demo/Demo.h"
@@ -16,34 +17,14 @@
 #include <QWidget>
 
 #include <dlfcn.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 
 namespace {
 
 using DBSyncFn = void (*)(void*, void*, void*);
 using ExFPalletFn = void (*)(void*, std::uint8_t);
 using LibExitFn = void (*)();
-
-QString promptPassword() {
-    QTextStream in(stdin);
-    if (!isatty(STDIN_FILENO))
-        return in.readLine();
-    std::fputs("Senha: ", stderr);
-    std::fflush(stderr);
-    termios saved{};
-    tcgetattr(STDIN_FILENO, &saved);
-    termios silent = saved;
-    silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(STDIN_FILENO, TCSANOW, &silent);
-    const QString password = in.readLine();
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    std::fputs("\n", stderr);
-    return password;
-}
 
 int fail(const QString& message) {
     QTextStream(stderr) << "norda-host: " << message << '\n';
@@ -101,9 +82,7 @@ int main(int argc, char** argv) {
         if (parser.isSet(createDemo) && !QFileInfo::exists(options.database)) {
             erpdb::demo::createDemoDatabase(options.database, session::NomeTerminal());
         }
-        options.password = qEnvironmentVariableIsSet("NORDA_PASSWORD")
-                               ? qEnvironmentVariable("NORDA_PASSWORD")
-                               : promptPassword();
+        options.password = apps::loginPassword("Senha: ");
         auto session = openHostSession(options);
         options.password.fill(u'\0');
 
