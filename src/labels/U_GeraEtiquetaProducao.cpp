@@ -387,8 +387,23 @@ QString TGeraEtiquetaTesteira::GeraNumeroCaixa() {
     }
 }
 
+namespace {
+// Set once, before the first run, and only read afterwards (on the user-interface thread).
+DestinoMensagens& destinoMensagens() {
+    static DestinoMensagens destino;
+    return destino;
+}
+}  // namespace
+
+void defineDestinoMensagens(DestinoMensagens destino) {
+    destinoMensagens() = std::move(destino);
+}
+
 void TGeraEtiquetaTesteira::MostraMensagem() {
-    ui::ExibeMensagemPadrao(mensagemSincronizada, tamanhoFonteMsg, disparaSomErro);
+    if (const DestinoMensagens& destino = destinoMensagens())
+        destino(mensagemSincronizada, tamanhoFonteMsg, disparaSomErro);
+    else
+        ui::ExibeMensagemPadrao(mensagemSincronizada, tamanhoFonteMsg, disparaSomErro);
 }
 
 void TGeraEtiquetaTesteira::mensagem(const QString& texto, int tamanho, bool somErro) {

@@ -146,6 +146,12 @@ private:
     std::shared_ptr<detail::EstadoExecucao> estado_;
 };
 
+// Where the runs' messages go: by default the standard message window. A program without windows (the
+// command-line label tool) names its own, once, before its first run. Called on the user-interface
+// thread, while the run waits.
+using DestinoMensagens = std::function<void(const QString& texto, int tamanhoFonte, bool somErro)>;
+void defineDestinoMensagens(DestinoMensagens destino);
+
 // Every run still in progress is asked to stop and leave the caller's objects alone, then waited
 // for; finished runs are freed. For the module's unloading and for tests.
 void AguardaEtiquetas();
