@@ -34,6 +34,7 @@ void addPallets(Session& session);                               // DemoPallets.
 void addPeople(Session& session);                                // DemoPeople.cpp
 void addHistories(Session& session);                             // DemoHistory.cpp
 void addGrfPackages(Session& session);                           // DemoGrf.cpp
+void addProduction(Session& session);                            // DemoProduction.cpp
 
 // A database user of the demo with its employee rights (DemoPeople.cpp). Passwords are lower
 // case because the login dialog lowers what is typed. Demo only.
@@ -54,6 +55,9 @@ void setDemoPasswords(const QString& path);
 // ---------------------------------------------------------------------------------------------
 
 inline constexpr int kCompany = 1;
+// Today's boning order and its first item, open for labels that are validated and recorded.
+inline constexpr int kProductionOrder = 900;
+inline constexpr int kProductionItem = 9001;
 // Warehouses of company 1.
 inline constexpr int kChilledWarehouse = 10;
 inline constexpr int kFrozenWarehouse = 20;

@@ -20,6 +20,7 @@ void createDemoDatabase(const QString& path, const QString& terminal) {
         addPeople(*session);
         addHistories(*session);
         addGrfPackages(*session);
+        addProduction(*session);
         session->commit();
         session.reset();
         setDemoPasswords(path);
