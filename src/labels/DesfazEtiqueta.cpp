@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "labels/TEtiqueta.h"
 
 namespace labels {
 namespace {
@@ -59,6 +60,11 @@ void restauraCaixaReprocessada(db::Database& database, const QVariant& idLoteAnt
 }
 
 }  // namespace
+
+DesfazFlags undoFlags(const TEtiqueta& e) {
+    return {e.atualizaPrateleira, e.geraLoteEntrada, e.reprocessamento, e.idLoteEntradaGerado,
+            e.idLoteAnteriorRep};
+}
 
 void DesfazEtiqueta(db::Database& database, const DesfazFlags& etiqueta, const QString& motivo) {
     const bool reprocessada = etiqueta.reprocessamento == 1;

@@ -12,6 +12,8 @@ class Database;
 
 namespace labels {
 
+struct TEtiqueta;
+
 // The flags of the label record that switched the recording steps, and the keys those steps
 // produced. Each undo step is switched by the flag of the step it reverses.
 struct DesfazFlags {
@@ -21,6 +23,9 @@ struct DesfazFlags {
     QVariant idLoteEntradaGerado;     // the lot entry recorded for the label
     QVariant idLoteAnteriorRep;       // the box it replaced
 };
+
+// The flags and keys of the label record as they stand.
+DesfazFlags undoFlags(const TEtiqueta& etiqueta);
 
 // Reverses the recording of `etiqueta` on `database` and commits, in one unit of work, joining an
 // open transaction of the caller (which then commits or rolls back). `motivo` is kept by the
