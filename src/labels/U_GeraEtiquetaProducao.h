@@ -118,6 +118,9 @@ private:
     // ---- steps of the label ------------------------------------------------------------------
     // Validation (ValidaEtiqueta.cpp).
     void ValidaEtiqueta();
+    // The production flag as the caller passed it: recording a label sets the record's own to 1,
+    // and the yield check of the later labels of the run must not follow that.
+    int producaoDoChamador_ = etiqueta.producao;
 
     // Recording (GravaLoteEntrada.cpp, VinculaLoteAbate.cpp, AlocaPrateleira.cpp).
     void GravaLoteEntrada();

@@ -223,8 +223,7 @@ TEST_F(GeraEtiquetaTest, failures_show_their_message_and_end_the_label_or_the_ru
              "Parâmetro (LOTE_X) informado no SQL do Layout de Etiqueta (22) não previsto na Rotina de "
              "Impressão")},
         {"a refused validation skips the label", kLayout, true, 2,
-         QStringLiteral(
-             "A validação de etiquetas não está disponível neste módulo.\nEtiqueta não impressa.")},
+         QStringLiteral("Ordem de Produção não informada!\nÉ necessário Informar!")},
     };
     for (const Case& c : cases) {
         messages.clear();

@@ -458,6 +458,24 @@ CREATE TABLE NORDA_PCP.ORDEM_PRODUCAO (
 COMMENT ON TABLE NORDA_PCP.ORDEM_PRODUCAO IS 'Shop floor orders of a production order, per line and product';
 CREATE INDEX NORDA_PCP.IX_ORDEM_PRODUCAO_TABELA ON NORDA_PCP.ORDEM_PRODUCAO (ID_TABELA_PCP);
 
+-- The hours history of a production order as the production control books it: EVENTO 'I' the
+-- order was started (or resumed after a pause), 'P' paused, 'F' finished. The latest event is the
+-- order's state (PKG_HISTORICO_HORAS_TABELA_PCP.SITUACAO_TABELA_PCP).
+CREATE TABLE NORDA_PCP.HISTORICO_HORAS_TABELA_PCP (
+    ID_HISTORICO_HORAS_TABELA_PCP   NUMBER(10)      NOT NULL,
+    ID_TABELA_PCP                   NUMBER(10)      NOT NULL,
+    EVENTO                          CHAR(1)         NOT NULL,
+    DATA_HORA                       DATE            NOT NULL,
+    USUARIO                         VARCHAR2(30),
+    CONSTRAINT PK_HISTORICO_HORAS_TABELA_PCP PRIMARY KEY (ID_HISTORICO_HORAS_TABELA_PCP),
+    CONSTRAINT FK_HIST_HORAS_TABELA_PCP FOREIGN KEY (ID_TABELA_PCP)
+        REFERENCES NORDA_PCP.TABELA_PCP (ID_TABELA_PCP)
+);
+COMMENT ON TABLE NORDA_PCP.HISTORICO_HORAS_TABELA_PCP IS 'Start, pause and finish events of production orders booked by the production control';
+CREATE INDEX NORDA_PCP.IX_HIST_HORAS_TABELA_PCP
+    ON NORDA_PCP.HISTORICO_HORAS_TABELA_PCP (ID_TABELA_PCP, DATA_HORA);
+CREATE SEQUENCE NORDA_PCP.SQ_HISTORICO_HORAS_TABELA_PCP START WITH 1;
+
 -- ---------------------------------------------------------------------------------------------
 -- Pallets
 -- ---------------------------------------------------------------------------------------------
