@@ -3,15 +3,16 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcessEnvironment>
 #include <QSysInfo>
 
 #include <functional>
 
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -20,10 +21,15 @@ QString System::environmentVariable(const QString& name) {
         return {};
     if (qEnvironmentVariableIsSet(name.toLocal8Bit().constData()))
         return qEnvironmentVariable(name.toLocal8Bit().constData());
-    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& key : environment.keys()) {
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return environment.value(key);
+    // Read in place: labels ask for the workstation's name at every label, and a copy of the whole
+    // environment each time showed in their cost.
+    const QByteArray wanted = name.toLocal8Bit();
+    for (char** entry = environ; *entry; ++entry) {
+        const char* equals = std::strchr(*entry, '=');
+        if (!equals || equals - *entry != wanted.size())
+            continue;
+        if (strncasecmp(*entry, wanted.constData(), static_cast<std::size_t>(wanted.size())) == 0)
+            return QString::fromLocal8Bit(equals + 1);
     }
     return {};
 }
