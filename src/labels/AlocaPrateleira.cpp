@@ -118,8 +118,12 @@ std::optional<QVariant> caixaDoNumero(db::Database& database, const QString& num
     return q.field(0).value();
 }
 
-void alocaPosicao(db::Database& database, bool doProduto, double produto, const QString& numeroCaixa) {
-    const std::optional<QVariant> caixa = caixaDoNumero(database, numeroCaixa);
+// `gravada`: the box this label recorded, if it recorded one; it is the box even when its number
+// is shared (labels numbered "ISENTO").
+void alocaPosicao(db::Database& database, bool doProduto, double produto, const QVariant& gravada,
+                  const QString& numeroCaixa) {
+    const std::optional<QVariant> caixa =
+        gravada.isNull() ? caixaDoNumero(database, numeroCaixa) : std::optional<QVariant>(gravada);
     if (!caixa)
         return;
     const Alocacao alocacao{database, doProduto, produto};
@@ -142,8 +146,10 @@ void TGeraEtiquetaTesteira::AlocaPrateleira() {
         return;  // no shelves for other kinds
     QString erro;
     try {
-        db::Transaction::run(
-            *db_, [&] { alocaPosicao(*db_, doProduto, etiqueta.sequencialProduto, etiqueta.numeroCaixa); });
+        const QVariant gravada = etiqueta.geraLoteEntrada ? etiqueta.idLoteEntradaGerado : QVariant();
+        db::Transaction::run(*db_, [&] {
+            alocaPosicao(*db_, doProduto, etiqueta.sequencialProduto, gravada, etiqueta.numeroCaixa);
+        });
     } catch (const std::exception& e) {
         erro = TextoDoErro(e);
     }

@@ -1,6 +1,7 @@
 // Shelf positions for recorded boxes: the layer rules on product and loose shelves, kinds without
-// shelves, a box number that is not unique (the label is undone and not printed, the run goes on),
-// and two terminals allocating at once.
+// shelves, a box number that is not unique (the label is refused and not printed, the run goes on),
+// boxes recorded by their own labels, a failing allocation undone with its reason, and two terminals
+// allocating at once.
 #include "support/ErpDbFixture.h"
 #include "support/Receivers.h"
 
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, AlocaPrateleiraRuleTest,
                              ShelfCase{"other_kind", "X", {}, 0}, ShelfCase{"blank_kind", "", {}, 0}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(AlocaPrateleiraTest, a_box_number_held_by_two_boxes_undoes_the_label_and_the_run_goes_on) {
+TEST_F(AlocaPrateleiraTest, a_box_number_held_by_two_boxes_refuses_the_label_and_the_run_goes_on) {
     const double kLayout = 20;
     testsupport::TcpReceiver printer;
     exec(QStringLiteral(
@@ -107,10 +108,12 @@ TEST_F(AlocaPrateleiraTest, a_box_number_held_by_two_boxes_undoes_the_label_and_
              "layout_etiqueta) "
              "values (:id, 'Caixa', 1, 1, 'select :numero_caixa numero from dual', '^XA<<NUMERO>>^XZ')"),
          {{QStringLiteral("id"), kLayout}});
+    // Boxes recorded earlier: the labels only put them on the shelves, by their numbers.
     exec(QStringLiteral(
         "insert into norda_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto) "
-        "values (99, 'C-7', 7)"));
+        "values (98, 'C-7', 7), (99, 'C-7', 7)"));
     TEtiqueta e = etiqueta(QStringLiteral("C-7"), 2);
+    e.geraLoteEntrada = false;
     e.atualizaPrateleira = true;
     e.tipoPrateleira = QStringLiteral("P");
     e.imprimeTesteira = true;
@@ -119,21 +122,63 @@ TEST_F(AlocaPrateleiraTest, a_box_number_held_by_two_boxes_undoes_the_label_and_
 
     const auto results = produz(e);
     ASSERT_EQ(results.size(), 2);
-    // The first label's box is gone: its label is neither counted good nor printed.
+    // Which of the two boxes the label stands for is unknown: it is not printed.
     EXPECT_FALSE(results[0].validada);
     EXPECT_FALSE(results[0].impressa);
     EXPECT_TRUE(results[1].impressa);
-    const QString erro =
-        QStringLiteral("Existe mais de uma caixa com o número C-7; a prateleira não foi alocada.");
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Problemas ao gerar Etiqueta Testeira! \n") + erro});
-    EXPECT_EQ(motivoCancelamento(1).toString(), QStringLiteral("01-") + erro);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Problemas ao gerar Etiqueta Testeira! \n"
+                                                   "Existe mais de uma caixa com o número C-7; a prateleira "
+                                                   "não foi alocada.")});
+    EXPECT_EQ(count(QStringLiteral(
+                  "select count(*) from norda_pcp.item_prateleira where id_lote_entrada in (98, 99)")),
+              0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from norda_pcp.lote_entrada where numero_caixa = 'C-7'")),
-              1);
-    EXPECT_EQ(posicaoDaCaixa(results[1].numeroCaixa), 21);
+              2);
 
     const auto jobs = printer.waitForJobs(1);
     ASSERT_FALSE(jobs.empty());
     EXPECT_EQ(jobs[0], "^XA" + results[1].numeroCaixa.toUtf8() + "^XZ\r\n");
+}
+
+TEST_F(AlocaPrateleiraTest, boxes_recorded_by_their_labels_get_positions_even_when_numbers_repeat) {
+    // Labels numbered "ISENTO" share their number; each box is the one its label recorded.
+    TEtiqueta e = etiqueta(QStringLiteral("ISENTO"), 2);
+    e.atualizaPrateleira = true;
+    e.tipoPrateleira = QStringLiteral("P");
+    const auto results = produz(e);
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_TRUE(results[0].validada);
+    EXPECT_TRUE(results[1].validada);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(
+        count(QStringLiteral("select count(distinct i.id_lote_entrada) from norda_pcp.item_prateleira i "
+                             "join norda_pcp.lote_entrada l on l.id_lote_entrada = i.id_lote_entrada "
+                             "where l.numero_caixa = 'ISENTO'")),
+        2);
+}
+
+TEST_F(AlocaPrateleiraTest, a_shelf_that_cannot_be_written_undoes_each_box_with_its_reason) {
+    session().execRaw(
+        QStringLiteral("CREATE TRIGGER TESTE_PRATELEIRA_BLOQUEADA BEFORE UPDATE ON "
+                       "NORDA_PCP__ITEM_PRATELEIRA BEGIN SELECT RAISE(ABORT, 'prateleira "
+                       "bloqueada'); END"));
+    TEtiqueta e = etiqueta(QString(), 2);
+    e.atualizaPrateleira = true;
+    e.tipoPrateleira = QStringLiteral("P");
+    const auto results = produz(e);
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_FALSE(results[0].validada);
+    EXPECT_FALSE(results[1].validada);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("prateleira bloqueada"))) << messages[0].toStdString();
+    // No box stays for a label that did not come out, and each one's reason is kept.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from norda_pcp.lote_entrada")), 0);
+    for (double id : {1.0, 2.0}) {
+        const QString motivo = motivoCancelamento(id).toString();
+        EXPECT_TRUE(motivo.startsWith(QStringLiteral("01-")) &&
+                    motivo.contains(QStringLiteral("prateleira bloqueada")))
+            << motivo.toStdString();
+    }
 }
 
 TEST_F(AlocaPrateleiraTest, two_terminals_allocating_at_once_never_share_a_position) {
