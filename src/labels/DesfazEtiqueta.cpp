@@ -26,6 +26,14 @@ void excluiLoteEntrada(db::Database& database, const QVariant& idLoteEntrada, co
         QStringLiteral("BEGIN"),
         QStringLiteral("  NORDA_PCP.PKG_LOTE_ENTRADA.V_CANCELANDO_IMPRESSAO := 1;"),
         QStringLiteral("  NORDA_PCP.PKG_LOTE_ENTRADA.V_MOTIVO_NAO_IMPRESSAO := :MOTIVO;"),
+        // What the recording attached to the box goes with it, so that nothing points to a box
+        // that is not there.
+        QStringLiteral(
+            "  DELETE FROM NORDA_PCP.LOTE_ENTRADA_LOTE_ABATE WHERE ID_LOTE_ENTRADA = :ID_LOTE_ENTRADA;"),
+        QStringLiteral("  UPDATE NORDA_PCP.ETIQUETA_INTERNA SET ID_LOTE_ENTRADA = NULL"),
+        QStringLiteral("   WHERE ID_LOTE_ENTRADA = :ID_LOTE_ENTRADA;"),
+        QStringLiteral(
+            "  DELETE FROM NORDA_PCP.PRODUCAO_AUTOMATICA WHERE ID_LOTE_ENTRADA = :ID_LOTE_ENTRADA;"),
         QStringLiteral("  DELETE FROM NORDA_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = :ID_LOTE_ENTRADA;"),
         QStringLiteral("  NORDA_PCP.PKG_LOTE_ENTRADA.V_CANCELANDO_IMPRESSAO := 0;"),
         QStringLiteral("EXCEPTION WHEN OTHERS THEN"),

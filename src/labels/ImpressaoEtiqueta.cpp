@@ -3,9 +3,11 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "labels/DesfazEtiqueta.h"
 #include "labels/EtapasEtiqueta.h"
 #include "labels/LayoutFixo.h"
 #include "labels/ParametrosEtiqueta.h"
+#include "labels/PrintError.h"
 #include "labels/U_EtiquetaZPL.h"
 #include "labels/U_GeraEtiquetaProducao.h"
 #include "ui/UiThread.h"
@@ -90,6 +92,12 @@ bool TGeraEtiquetaTesteira::imprimeModelo(double idLayout, const QString& sqlDoL
                                            QString(), idLayout);
     } catch (const std::exception& e) {
         mensagem(TextoDoErro(e), 20, true);
+        // A box recorded for a label that did not come out would be a box nobody can find: it
+        // goes, with the reason, as it does for fixed layouts.
+        const bool envio = dynamic_cast<const PrintError*>(&e) != nullptr;
+        DesfazEtiqueta(
+            *db_, undoFlags(etiqueta),
+            envio ? QStringLiteral("04-Falha na impressão") : QStringLiteral("03-") + TextoDoErro(e));
     }
     return false;
 }

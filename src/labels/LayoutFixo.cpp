@@ -74,11 +74,6 @@ const db::Column& colunaDados(const std::vector<db::Column>& colunas, const QStr
     throw LayoutError(QStringLiteral("A coluna ") + nome + QStringLiteral(" não existe no SQL do layout."));
 }
 
-DesfazFlags flagsDesfaz(const TEtiqueta& e) {
-    return {e.atualizaPrateleira, e.geraLoteEntrada, e.reprocessamento, e.idLoteEntradaGerado,
-            e.idLoteAnteriorRep};
-}
-
 // A box number that would lead the label file out of the work folder, or name no file, is refused.
 bool nomeDeArquivoValido(const QString& numeroCaixa) {
     return !numeroCaixa.isEmpty() && !numeroCaixa.startsWith(u'.') && !numeroCaixa.contains(u'/') &&
@@ -354,11 +349,11 @@ bool ImprimeLayoutFixo(db::Database& database, const TEtiqueta& etiqueta, const 
             QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\n") + chaveLayout +
             QStringLiteral(" - ") + cabecalho.descricao + QStringLiteral("!\n\n") + TextoDoErro(e);
         mostra(mensagem, 9);
-        DesfazEtiqueta(database, flagsDesfaz(etiqueta), QStringLiteral("03-") + mensagem);
+        DesfazEtiqueta(database, undoFlags(etiqueta), QStringLiteral("03-") + mensagem);
     }
     if (!semDados.isEmpty()) {
         mostra(semDados, 20);
-        DesfazEtiqueta(database, flagsDesfaz(etiqueta), QStringLiteral("02-") + semDados);
+        DesfazEtiqueta(database, undoFlags(etiqueta), QStringLiteral("02-") + semDados);
     }
 
     if (cabecalho.idLayoutExp != 0)
@@ -370,7 +365,7 @@ bool ImprimeLayoutFixo(db::Database& database, const TEtiqueta& etiqueta, const 
                                 : ImprimeArquivoPorta(arquivo->caminho(), etiqueta.portaImpressora, mostra);
         arquivo.reset();
         if (falhou)
-            DesfazEtiqueta(database, flagsDesfaz(etiqueta), QStringLiteral("04-Falha na impressão"));
+            DesfazEtiqueta(database, undoFlags(etiqueta), QStringLiteral("04-Falha na impressão"));
         impresso = !falhou;
     }
 

@@ -3,6 +3,7 @@
 // and what a failure of any of these leaves behind (nothing but the reason of the cancelled label).
 #include "db/Query.h"
 #include "support/ErpDbFixture.h"
+#include "support/Receivers.h"
 
 #include "RecordingFixture.h"
 
@@ -337,7 +338,7 @@ TEST_F(GravaEtiquetaTest, a_failure_after_the_box_leaves_only_the_reason_of_its_
     // The automatic production row, the last step, collides with a row already there.
     exec(QStringLiteral(
         "insert into norda_pcp.producao_automatica (id_producao_automatica, id_lote_entrada, data_criacao) "
-        "values (1, 1, sysdate)"));
+        "values (1, 999, sysdate)"));
     db::Query internas(database());
     internas.setSql(QStringLiteral("select id_etiqueta_interna id from norda_pcp.etiqueta_interna"));
     internas.open();
@@ -365,6 +366,38 @@ TEST_F(GravaEtiquetaTest, a_failure_after_the_box_leaves_only_the_reason_of_its_
                   "select count(*) from norda_pcp.etiqueta_interna where id_lote_entrada is null")),
               1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from norda_pcp.producao_automatica")), 1);
+}
+
+TEST_F(GravaEtiquetaTest, a_recorded_label_that_cannot_be_printed_takes_its_box_and_what_it_brought) {
+    exec(QStringLiteral(
+        "insert into norda_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, "
+        "layout_etiqueta) "
+        "values (20, 'Caixa', 1, 1, 'select :numero_caixa numero from dual', '^XA<<NUMERO>>^XZ')"));
+    exec(QStringLiteral("insert into norda_pcp.etiqueta_interna (id_etiqueta_interna) values (1)"));
+    db::Query internas(database());
+    internas.setSql(QStringLiteral("select id_etiqueta_interna id from norda_pcp.etiqueta_interna"));
+    internas.open();
+    TEtiqueta e = etiqueta();
+    e.geraProducaoAutomatica = true;
+    e.Q_EtiquetaInterna = &internas;
+    e.atualizaLoteAbate = 1;
+    e.listaLoteAbate = {TLoteAbate{10, 3}};
+    e.imprimeTesteira = true;
+    e.idLayoutImpressao = 20;
+    e.portaImpressora = QStringLiteral("127.0.0.1:%1").arg(testsupport::refusedPort());
+
+    const auto results = produz(e);
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_FALSE(results[0].impressa);
+    ASSERT_EQ(messages.size(), 1);
+    // No box stays for a label that never came out, nor anything that pointed to it.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from norda_pcp.lote_entrada")), 0);
+    EXPECT_EQ(motivoCancelamento(1).toString(), QStringLiteral("04-Falha na impressão"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from norda_pcp.lote_entrada_lote_abate")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from norda_pcp.producao_automatica")), 0);
+    EXPECT_EQ(count(QStringLiteral(
+                  "select count(*) from norda_pcp.etiqueta_interna where id_lote_entrada is null")),
+              1);
 }
 
 TEST_F(GravaEtiquetaTest, a_box_that_cannot_be_written_never_takes_another_box_with_it) {
