@@ -1,7 +1,7 @@
 // The demo's production of the day, for labels that are validated and recorded as the weighing
-// station records them (norda-label --validate --record): a boning order of today with open
-// items, one paused, the materials parameter that bounds production dates, and shelves for the
-// boxes, both for one product and loose.
+// station records them (norda-label --validate --record): a boning order of today, started by the
+// production control, with open items and a paused one, the materials parameter that bounds
+// production dates, and shelves for the boxes, both for one product and loose.
 #include "demo/Demo.h"
 
 #include "erpdb/Session.h"
@@ -64,6 +64,12 @@ void addProduction(Session& s) {
               {QStringLiteral("situacao"), QString::fromLatin1(item.situacao)},
               {QStringLiteral("layout"), kBoxLayout},
               {QStringLiteral("pallet"), kPalletLayout}});
+    // The production control started the order this morning.
+    s.execute(
+        QStringLiteral("insert into norda_pcp.historico_horas_tabela_pcp (id_historico_horas_tabela_pcp, "
+                       "id_tabela_pcp, evento, data_hora, usuario) values "
+                       "(norda_pcp.sq_historico_horas_tabela_pcp.nextval, :op, 'I', :inicio, 'SUPERVISOR')"),
+        P{{QStringLiteral("op"), kProductionOrder}, {QStringLiteral("inicio"), today + 6.0 / 24}});
     // Production may be dated one day ahead, not more.
     s.execute(
         QStringLiteral("insert into norda_mat.parametro_materiais (codigo_empresa, dias_futuros_estoque) "
