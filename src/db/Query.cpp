@@ -7,6 +7,10 @@
 #include "db/DatabaseError.h"
 #include "db/SqlLexer.h"
 
+#include <QHash>
+
+#include <mutex>
+
 namespace db {
 
 Query::Query(QString databaseName) : databaseName_(std::move(databaseName)) {}
@@ -44,12 +48,37 @@ void Query::clearSql() {
     textChanged();
 }
 
+namespace {
+
+// The parameter names of a statement's text, read once per text: windows and the label thread
+// build the same statements again and again, and reading each text anew was a fifth of a label's
+// cost. Shared by every thread; a bounded cache, emptied when full.
+QStringList parameterNamesOf(const QString& text) {
+    constexpr qsizetype kMaxTexts = 1024;
+    static std::mutex mutex;
+    static QHash<QString, QStringList> names;
+    {
+        std::lock_guard lock(mutex);
+        const auto found = names.constFind(text);
+        if (found != names.constEnd())
+            return *found;
+    }
+    QStringList read = sql::parameterNames(text);
+    std::lock_guard lock(mutex);
+    if (names.size() >= kMaxTexts)
+        names.clear();
+    names.insert(text, read);
+    return read;
+}
+
+}  // namespace
+
 void Query::textChanged() {
     close();
     releaseStatement();
     text_ = sql_.join(u'\n');
     std::vector<Param> renewed;
-    for (const QString& name : sql::parameterNames(text_)) {
+    for (const QString& name : parameterNamesOf(text_)) {
         if (Param* old = findParam(name))
             renewed.push_back(*old);
         else
