@@ -20,14 +20,7 @@ namespace {
 
 const QString kMensagemAutomatica = QStringLiteral("Gerado Lote Entrada (Saída de Produção)");
 
-// Typed as the database expects them, so a value of the wrong kind fails here rather than being
-// stored as something else; a null value stays null.
-void numero(db::Query& q, const QString& nome, const QVariant& valor) {
-    db::Param& p = q.paramByName(nome);
-    p.setDataType(db::ftFloat);
-    p.setValue(valor);
-}
-
+// Texts and dates typed as the database expects them, as numbers are.
 void texto(db::Query& q, const QString& nome, const QVariant& valor) {
     db::Param& p = q.paramByName(nome);
     p.setDataType(db::ftString);
@@ -81,47 +74,47 @@ void insereLoteEntrada(db::Database& database, const TEtiqueta& e) {
             "  :AGRUPARPROCESSO, :UTILIZA_PROCESSO_PRODUCAO, :QTDE_VARA, :ID_RECIPIENTE_INDUSTRIAL,"),
         QStringLiteral("  :TARA_TOTAL_VARA, :PESO_RECIPIENTE, :ID_RECEPCAO_ORIGEM, :ID_RASTREIO_ORIGEM)"),
     });
-    numero(q, QStringLiteral("ID_LOTE_ENTRADA"), e.idLoteEntradaGerado);
+    parametroNumero(q, QStringLiteral("ID_LOTE_ENTRADA"), e.idLoteEntradaGerado);
     texto(q, QStringLiteral("NUMERO_CAIXA"), e.numeroCaixa);
     q.paramByName(QStringLiteral("DATA_PRODUCAO")).setAsDateTime(e.dataProducao);
-    numero(q, QStringLiteral("SEQUENCIAL_PRODUTO"), e.sequencialProduto);
-    numero(q, QStringLiteral("PESO"), e.pesoLiquido);
-    numero(q, QStringLiteral("TIPO_MOVIMENTO"), e.tipoMovimento);
+    parametroNumero(q, QStringLiteral("SEQUENCIAL_PRODUTO"), e.sequencialProduto);
+    parametroNumero(q, QStringLiteral("PESO"), e.pesoLiquido);
+    parametroNumero(q, QStringLiteral("TIPO_MOVIMENTO"), e.tipoMovimento);
     texto(q, QStringLiteral("ESPECIE_MOVIMENTO"), e.especieMovimento);
-    numero(q, QStringLiteral("ID_PARAMETRO_LOTE"), e.idParametroLote);
+    parametroNumero(q, QStringLiteral("ID_PARAMETRO_LOTE"), e.idParametroLote);
     q.paramByName(QStringLiteral("DATA_VALIDADE")).setAsDateTime(e.dataValidade);
-    numero(q, QStringLiteral("QUANTIDADE"), e.qtdPC);
-    numero(q, QStringLiteral("TIPO_EMBALAGEM"), e.tipoEmbalagem);
-    numero(q, QStringLiteral("TARA_TOTAL"), e.tara);
-    numero(q, QStringLiteral("REIMPRESSAO"), e.reimpressao);
-    numero(q, QStringLiteral("PRODUCAO"), e.producao);
-    numero(q, QStringLiteral("REPROCESSAMENTO"), e.reprocessamento);
-    numero(q, QStringLiteral("TARA_EMBALAGEM"), e.taraEmbalagem);
-    numero(q, QStringLiteral("TARA_CAIXA"), e.taraCaixa);
-    numero(q, QStringLiteral("ID_TABELA_PCP"), e.idTabelaPcp);
-    numero(q, QStringLiteral("ID_IDIOMA"), e.idIdioma);
-    numero(q, QStringLiteral("ID_ITEM_TABELA_PCP"), e.idItemTabelaPcp);
+    parametroNumero(q, QStringLiteral("QUANTIDADE"), e.qtdPC);
+    parametroNumero(q, QStringLiteral("TIPO_EMBALAGEM"), e.tipoEmbalagem);
+    parametroNumero(q, QStringLiteral("TARA_TOTAL"), e.tara);
+    parametroNumero(q, QStringLiteral("REIMPRESSAO"), e.reimpressao);
+    parametroNumero(q, QStringLiteral("PRODUCAO"), e.producao);
+    parametroNumero(q, QStringLiteral("REPROCESSAMENTO"), e.reprocessamento);
+    parametroNumero(q, QStringLiteral("TARA_EMBALAGEM"), e.taraEmbalagem);
+    parametroNumero(q, QStringLiteral("TARA_CAIXA"), e.taraCaixa);
+    parametroNumero(q, QStringLiteral("ID_TABELA_PCP"), e.idTabelaPcp);
+    parametroNumero(q, QStringLiteral("ID_IDIOMA"), e.idIdioma);
+    parametroNumero(q, QStringLiteral("ID_ITEM_TABELA_PCP"), e.idItemTabelaPcp);
     q.paramByName(QStringLiteral("DATA_IMPRESSA")).setAsDateTime(e.dataImpressa);
     data(q, QStringLiteral("DATA_ABATE"), e.dataAbate);
-    numero(q, QStringLiteral("ID_LOTE_ANTERIOR"), e.idLoteAnteriorRep);
+    parametroNumero(q, QStringLiteral("ID_LOTE_ANTERIOR"), e.idLoteAnteriorRep);
     data(q, QStringLiteral("DATA_CONGELAMENTO"), e.dataCongelamento);
     texto(q, QStringLiteral("SEXO"), e.sexo);
     texto(q, QStringLiteral("CODIGO_SIF"), e.codigoSif);
-    numero(q, QStringLiteral("ID_LOCAL_PRODUCAO"), e.idLocalProducao);
-    numero(q, QStringLiteral("ID_LINHA_PRODUCAO"), e.idLinhaProducao);
-    numero(q, QStringLiteral("ID_ORDEM_VENDA"), e.idOrdemVenda);
-    numero(q, QStringLiteral("ID_PALLET"), e.idPallet);
+    parametroNumero(q, QStringLiteral("ID_LOCAL_PRODUCAO"), e.idLocalProducao);
+    parametroNumero(q, QStringLiteral("ID_LINHA_PRODUCAO"), e.idLinhaProducao);
+    parametroNumero(q, QStringLiteral("ID_ORDEM_VENDA"), e.idOrdemVenda);
+    parametroNumero(q, QStringLiteral("ID_PALLET"), e.idPallet);
     texto(q, QStringLiteral("NOME_TERMINAL"), e.nomeTerminal);
-    numero(q, QStringLiteral("PESO_PADRAO_REAL"), semZero(e.pesoPadraoReal));
-    numero(q, QStringLiteral("ID_PROCESSO"), semZero(e.idProcesso));
+    parametroNumero(q, QStringLiteral("PESO_PADRAO_REAL"), semZero(e.pesoPadraoReal));
+    parametroNumero(q, QStringLiteral("ID_PROCESSO"), semZero(e.idProcesso));
     texto(q, QStringLiteral("AGRUPARPROCESSO"), e.agruparProcesso);
-    numero(q, QStringLiteral("UTILIZA_PROCESSO_PRODUCAO"), e.utilizaProcessoProducao ? 1.0 : 0.0);
-    numero(q, QStringLiteral("QTDE_VARA"), e.qtdeVara);
-    numero(q, QStringLiteral("ID_RECIPIENTE_INDUSTRIAL"), semZero(e.idRecipienteIndustrial));
-    numero(q, QStringLiteral("TARA_TOTAL_VARA"), e.taraTotalVara);
-    numero(q, QStringLiteral("PESO_RECIPIENTE"), e.pesoRecipiente);
-    numero(q, QStringLiteral("ID_RECEPCAO_ORIGEM"), semZero(e.idRecepcaoOrigem));
-    numero(q, QStringLiteral("ID_RASTREIO_ORIGEM"), semZero(e.idRastreioOrigem));
+    parametroNumero(q, QStringLiteral("UTILIZA_PROCESSO_PRODUCAO"), e.utilizaProcessoProducao ? 1.0 : 0.0);
+    parametroNumero(q, QStringLiteral("QTDE_VARA"), e.qtdeVara);
+    parametroNumero(q, QStringLiteral("ID_RECIPIENTE_INDUSTRIAL"), semZero(e.idRecipienteIndustrial));
+    parametroNumero(q, QStringLiteral("TARA_TOTAL_VARA"), e.taraTotalVara);
+    parametroNumero(q, QStringLiteral("PESO_RECIPIENTE"), e.pesoRecipiente);
+    parametroNumero(q, QStringLiteral("ID_RECEPCAO_ORIGEM"), semZero(e.idRecepcaoOrigem));
+    parametroNumero(q, QStringLiteral("ID_RASTREIO_ORIGEM"), semZero(e.idRastreioOrigem));
     q.execSQL();
 }
 
@@ -143,7 +136,7 @@ std::optional<CaixaSubstituida> caixaSubstituida(db::Database& database, const Q
         QStringLiteral("  LEFT JOIN NORDA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL"),
         QStringLiteral(" WHERE L.ID_LOTE_ENTRADA = :ID_LOTE_ANTERIOR"),
     });
-    numero(q, QStringLiteral("ID_LOTE_ANTERIOR"), idLoteAnterior);
+    parametroNumero(q, QStringLiteral("ID_LOTE_ANTERIOR"), idLoteAnterior);
     q.open();
     if (q.eof())
         return std::nullopt;
@@ -198,28 +191,28 @@ void gravaDependentes(db::Database& database, const TEtiqueta& e, const QList<QV
     db::Query q(database);
     q.setSql(bloco);
     if (anterior) {
-        numero(q, QStringLiteral("ID_LOTE_ANTERIOR"), e.idLoteAnteriorRep);
-        numero(q, QStringLiteral("ANT_PRODUTO"), anterior->produto);
-        numero(q, QStringLiteral("ANT_ALMOXARIFADO"), anterior->almoxarifado);
+        parametroNumero(q, QStringLiteral("ID_LOTE_ANTERIOR"), e.idLoteAnteriorRep);
+        parametroNumero(q, QStringLiteral("ANT_PRODUTO"), anterior->produto);
+        parametroNumero(q, QStringLiteral("ANT_ALMOXARIFADO"), anterior->almoxarifado);
         texto(q, QStringLiteral("ANT_NUMERO_CAIXA"), anterior->numeroCaixa);
         db::Param& dataProducao = q.paramByName(QStringLiteral("ANT_DATA_PRODUCAO"));
         dataProducao.setDataType(db::ftDateTime);
         dataProducao.setValue(anterior->dataProducao);
-        numero(q, QStringLiteral("ANT_PESO"), anterior->peso);
-        numero(q, QStringLiteral("ANT_TIPO_MOVIMENTO"), anterior->tipoMovimento);
+        parametroNumero(q, QStringLiteral("ANT_PESO"), anterior->peso);
+        parametroNumero(q, QStringLiteral("ANT_TIPO_MOVIMENTO"), anterior->tipoMovimento);
         texto(q, QStringLiteral("ANT_ESPECIE_MOVIMENTO"), anterior->especieMovimento);
     }
     for (qsizetype i = 0; i < internas.size(); ++i)
-        numero(q, QStringLiteral("ID_ETIQUETA_INTERNA_%1").arg(i), internas[i]);
+        parametroNumero(q, QStringLiteral("ID_ETIQUETA_INTERNA_%1").arg(i), internas[i]);
     if (q.findParam(QStringLiteral("ID_LOTE_ENTRADA")))
-        numero(q, QStringLiteral("ID_LOTE_ENTRADA"), e.idLoteEntradaGerado);
+        parametroNumero(q, QStringLiteral("ID_LOTE_ENTRADA"), e.idLoteEntradaGerado);
     if (e.geraProducaoAutomatica) {
-        numero(q, QStringLiteral("ID_LINHA_PRODUCAO"), e.idLinhaProducao);
-        numero(q, QStringLiteral("ID_PRE_ETIQUETA"), e.PreEtiquetaID);
+        parametroNumero(q, QStringLiteral("ID_LINHA_PRODUCAO"), e.idLinhaProducao);
+        parametroNumero(q, QStringLiteral("ID_PRE_ETIQUETA"), e.PreEtiquetaID);
         q.paramByName(QStringLiteral("DATA_PRODUCAO")).setAsDate(e.dataProducao.date());
         texto(q, QStringLiteral("STRING_PLC"), stringPlc(e));
         texto(q, QStringLiteral("MENSAGEM_ERRO"), kMensagemAutomatica);
-        numero(q, QStringLiteral("ID_TABELA_PCP"), e.idTabelaPcp);
+        parametroNumero(q, QStringLiteral("ID_TABELA_PCP"), e.idTabelaPcp);
     }
     q.execSQL();
 }

@@ -12,12 +12,6 @@
 namespace labels {
 namespace {
 
-void numero(db::Query& q, const QString& nome, const QVariant& valor) {
-    db::Param& p = q.paramByName(nome);
-    p.setDataType(db::ftFloat);
-    p.setValue(valor);
-}
-
 // Adds the pieces to the box's row for the lot, or makes that row. Two entries of the list for one
 // lot add up in one row.
 void vinculaLote(db::Database& database, const QVariant& idLoteEntrada, const TLoteAbate& lote) {
@@ -27,9 +21,9 @@ void vinculaLote(db::Database& database, const QVariant& idLoteEntrada, const TL
         QStringLiteral("   SET QUANTIDADE_PECA = QUANTIDADE_PECA + :QUANTIDADE_PECA"),
         QStringLiteral(" WHERE ID_LOTE_ENTRADA = :ID_LOTE_ENTRADA AND ID_LOTE_ABATE = :ID_LOTE_ABATE"),
     });
-    numero(soma, QStringLiteral("QUANTIDADE_PECA"), lote.quantidadePeca);
-    numero(soma, QStringLiteral("ID_LOTE_ENTRADA"), idLoteEntrada);
-    numero(soma, QStringLiteral("ID_LOTE_ABATE"), lote.idLoteAbate);
+    parametroNumero(soma, QStringLiteral("QUANTIDADE_PECA"), lote.quantidadePeca);
+    parametroNumero(soma, QStringLiteral("ID_LOTE_ENTRADA"), idLoteEntrada);
+    parametroNumero(soma, QStringLiteral("ID_LOTE_ABATE"), lote.idLoteAbate);
     soma.execSQL();
     if (soma.rowsAffected() > 0)
         return;
@@ -41,9 +35,9 @@ void vinculaLote(db::Database& database, const QVariant& idLoteEntrada, const TL
             "VALUES (NORDA_PCP.SQ_LOTE_ENTRADA_LOTE_ABATE.NEXTVAL, :ID_LOTE_ENTRADA, :ID_LOTE_ABATE,"),
         QStringLiteral("  :QUANTIDADE_PECA)"),
     });
-    numero(insere, QStringLiteral("ID_LOTE_ENTRADA"), idLoteEntrada);
-    numero(insere, QStringLiteral("ID_LOTE_ABATE"), lote.idLoteAbate);
-    numero(insere, QStringLiteral("QUANTIDADE_PECA"), lote.quantidadePeca);
+    parametroNumero(insere, QStringLiteral("ID_LOTE_ENTRADA"), idLoteEntrada);
+    parametroNumero(insere, QStringLiteral("ID_LOTE_ABATE"), lote.idLoteAbate);
+    parametroNumero(insere, QStringLiteral("QUANTIDADE_PECA"), lote.quantidadePeca);
     insere.execSQL();
 }
 
