@@ -101,27 +101,34 @@ double engine(erpdb::Session& session, bench::Printer& printer, bool& ok) {
     return ms;
 }
 
-// The statements the engine runs for one such label, in its order, with the same values.
-double bare(erpdb::Session& s, QString& layoutSql) {
+// The statements the steps run for one such label, in their order, with the same values. With
+// `onceARun`, what cannot change within a run (the line's factory code, company and box number
+// format, the layout header, the workstation's printer resolution) is read at the first label
+// only, as the engine reads it.
+double bare(erpdb::Session& s, QString& layoutSql, bool onceARun) {
     const QDateTime now = QDateTime::currentDateTime();
     const P line{{QStringLiteral("1"), 1}};
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < kLabels; ++i) {
+        const bool first = i == 0 || !onceARun;
         // Box number.
-        s.queryValue(QStringLiteral(
-                         "SELECT CODIGO_FABRICA FROM NORDA_PCP.LINHA_PRODUCAO WHERE ID_LINHA_PRODUCAO = :1"),
-                     line);
-        const QVariant empresa = s.queryValue(
-            QStringLiteral(
-                "SELECT CODIGO_EMPRESA FROM NORDA_PCP.LINHA_PRODUCAO WHERE ID_LINHA_PRODUCAO = :1"),
-            line);
-        s.query(
-            QStringLiteral(
-                "SELECT P.FORMATO_NUMERO_CAIXA, P.IMPRIME_EMPRESA FROM NORDA_PCP.PARAMETRO_NUMERO_ETIQUETA P "
-                "JOIN NORDA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA "
-                "WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-            {{QStringLiteral("CODIGO_EMPRESA"), empresa}});
+        QVariant empresa = erpdb::demo::kCompany;
+        if (first) {
+            s.queryValue(
+                QStringLiteral(
+                    "SELECT CODIGO_FABRICA FROM NORDA_PCP.LINHA_PRODUCAO WHERE ID_LINHA_PRODUCAO = :1"),
+                line);
+            empresa = s.queryValue(
+                QStringLiteral(
+                    "SELECT CODIGO_EMPRESA FROM NORDA_PCP.LINHA_PRODUCAO WHERE ID_LINHA_PRODUCAO = :1"),
+                line);
+            s.query(QStringLiteral("SELECT P.FORMATO_NUMERO_CAIXA, P.IMPRIME_EMPRESA FROM "
+                                   "NORDA_PCP.PARAMETRO_NUMERO_ETIQUETA P "
+                                   "JOIN NORDA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA "
+                                   "WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+                    {{QStringLiteral("CODIGO_EMPRESA"), empresa}});
+        }
         const QString numero = QStringLiteral("%1101").arg(
             s.queryValue(QStringLiteral("SELECT NORDA_PCP.SQ_NUMERO_CAIXA.NEXTVAL FROM DUAL")).toLongLong(),
             8, 10, QLatin1Char('0'));
@@ -179,14 +186,17 @@ double bare(erpdb::Session& s, QString& layoutSql) {
                    {QStringLiteral("ITEM"), erpdb::demo::kProductionItem},
                    {QStringLiteral("IMPRESSA"), now}});
         // The layout, the workstation's printer resolution, the template and its data.
-        s.query(QStringLiteral(
+        if (first) {
+            s.query(
+                QStringLiteral(
                     "SELECT ID_LAYOUT_EXP, DESCRICAO, PREFIXO, EXTENSAO, TIPO, ID_IDIOMA, SQL, ATIVO, "
                     "NVL(NOVO_LAYOUT, 0) NOVO_LAYOUT FROM NORDA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :ID"),
                 {{QStringLiteral("ID"), erpdb::demo::kBoxLayout}});
-        s.query(QStringLiteral("SELECT RESOLUCAO_IMPRESSORA_ZEBRA FROM NORDA_PCP.PARAMETRO_BALANCA "
-                               "WHERE CODIGO_EMPRESA = :EMPRESA AND ESTACAO = :ESTACAO"),
-                {{QStringLiteral("EMPRESA"), erpdb::demo::kCompany},
-                 {QStringLiteral("ESTACAO"), QStringLiteral("CAIXA-01")}});
+            s.query(QStringLiteral("SELECT RESOLUCAO_IMPRESSORA_ZEBRA FROM NORDA_PCP.PARAMETRO_BALANCA "
+                                   "WHERE CODIGO_EMPRESA = :EMPRESA AND ESTACAO = :ESTACAO"),
+                    {{QStringLiteral("EMPRESA"), erpdb::demo::kCompany},
+                     {QStringLiteral("ESTACAO"), QStringLiteral("CAIXA-01")}});
+        }
         s.query(QStringLiteral("SELECT SQL, LAYOUT_ETIQUETA, LAYOUT_ETIQUETA_300DPI, LAYOUT_ETIQUETA_600DPI "
                                "FROM NORDA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :ID AND NOVO_LAYOUT = 1"),
                 {{QStringLiteral("ID"), erpdb::demo::kBoxLayout}});
@@ -218,19 +228,27 @@ int main(int argc, char** argv) {
         {{QStringLiteral("item"), erpdb::demo::kProductionItem}});
     engineSession.reset();
 
-    auto bareSession = openCopy(demo, dir.filePath(QStringLiteral("bare.db")));
-    QString layoutSql =
-        bareSession
-            ->queryValue(QStringLiteral("select sql from norda_ven.layout_exp where id_layout_exp = :id"),
-                         {{QStringLiteral("id"), erpdb::demo::kBoxLayout}})
-            .toString();
-    const double bareMs = bare(*bareSession, layoutSql);
+    // Each bare path on its own copy, so both insert into tables of the same size.
+    auto barePath = [&](const QString& file, bool onceARun) {
+        auto session = openCopy(demo, dir.filePath(file));
+        QString layoutSql =
+            session
+                ->queryValue(QStringLiteral("select sql from norda_ven.layout_exp where id_layout_exp = :id"),
+                             {{QStringLiteral("id"), erpdb::demo::kBoxLayout}})
+                .toString();
+        return bare(*session, layoutSql, onceARun);
+    };
+    const double bareMs = barePath(QStringLiteral("bare.db"), false);
+    const double onceMs = barePath(QStringLiteral("once.db"), true);
 
     std::printf("%d box labels validated, recorded and printed (template layout, printer at 127.0.0.1)\n",
                 kLabels);
     std::printf("  engine: %.0f ms, %.1f labels/s, %.3f ms a label (%d boxes recorded, %zu bytes printed)\n",
                 engineMs, kLabels * 1000.0 / engineMs, engineMs / kLabels, recorded.toInt(), printer.bytes());
     std::printf("  bare statements of the same steps: %.0f ms, %.3f ms a label\n", bareMs, bareMs / kLabels);
-    std::printf("  engine / bare: %.2f   target: <= 1.5\n", engineMs / bareMs);
+    std::printf("  the same, the run's constants read once: %.0f ms, %.3f ms a label\n", onceMs,
+                onceMs / kLabels);
+    std::printf("  engine / bare: %.2f   target: <= 1.5   (against the second: %.2f)\n", engineMs / bareMs,
+                engineMs / onceMs);
     return ok ? 0 : 1;
 }

@@ -60,22 +60,34 @@ bool TGeraEtiquetaTesteira::ImprimeLayout(bool segunda) {
             return etiquetaImpressa = true;
         idLayout = etiqueta.idLayoutImpressaoSecundaria;
     }
-    db::Query cabecalho(*db_);
-    cabecalho.setSql(QStringLiteral(
-        "SELECT ID_LAYOUT_EXP, DESCRICAO, PREFIXO, EXTENSAO, TIPO, ID_IDIOMA, SQL, ATIVO, "
-        "NVL(NOVO_LAYOUT, 0) NOVO_LAYOUT FROM NORDA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :ID_LAYOUT_EXP"));
-    cabecalho.paramByName(QStringLiteral("ID_LAYOUT_EXP")).setValue(idLayout);
-    cabecalho.open();
-    if (cabecalho.eof()) {
-        mensagem(QStringLiteral("Verifique a existência do Layout Informado(") + ChaveLayout(idLayout) +
-                     QStringLiteral(")!"),
-                 20, true);
-        throw ExecucaoAbortada{};
+    const QString chave = ChaveLayout(idLayout);
+    auto lido = cabecalhos_.constFind(chave);
+    if (lido == cabecalhos_.cend()) {
+        db::Query q(*db_);
+        q.setSql(
+            QStringLiteral("SELECT ID_LAYOUT_EXP, DESCRICAO, PREFIXO, EXTENSAO, TIPO, ID_IDIOMA, SQL, ATIVO, "
+                           "NVL(NOVO_LAYOUT, 0) NOVO_LAYOUT FROM NORDA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = "
+                           ":ID_LAYOUT_EXP"));
+        q.paramByName(QStringLiteral("ID_LAYOUT_EXP")).setValue(idLayout);
+        q.open();
+        if (q.eof()) {
+            mensagem(
+                QStringLiteral("Verifique a existência do Layout Informado(") + chave + QStringLiteral(")!"),
+                20, true);
+            throw ExecucaoAbortada{};
+        }
+        CabecalhoLayout cabecalho;
+        cabecalho.idLayoutExp = q.value(QStringLiteral("ID_LAYOUT_EXP")).toDouble();
+        cabecalho.descricao = q.value(QStringLiteral("DESCRICAO")).toString();
+        cabecalho.ativo = q.value(QStringLiteral("ATIVO"));
+        cabecalho.sql = q.value(QStringLiteral("SQL")).toString();
+        cabecalho.modelo = q.value(QStringLiteral("NOVO_LAYOUT")).toInt() == 1;
+        lido = cabecalhos_.insert(chave, cabecalho);
     }
-    if (cabecalho.value(QStringLiteral("NOVO_LAYOUT")).toInt() == 1)
-        etiquetaImpressa = imprimeModelo(idLayout, cabecalho.value(QStringLiteral("SQL")).toString());
+    if (lido->modelo)
+        etiquetaImpressa = imprimeModelo(idLayout, lido->sql);
     else
-        etiquetaImpressa = imprimeFixo(cabecalho);
+        etiquetaImpressa = imprimeFixo(*lido);
     return etiquetaImpressa;
 }
 
@@ -88,8 +100,10 @@ bool TGeraEtiquetaTesteira::imprimeModelo(double idLayout, const QString& sqlDoL
             nomes += ParametrosDoSql(etiqueta.sqlFixaImpressao);
         const TParametrosEtiquetaList lista = MontaParametrosEtiqueta(
             *db_, etiqueta, nomes, quantidadeEtiquetasInternas, parametrosAdicionais());
+        if (resolucao_.isEmpty())
+            resolucao_ = ResolucaoDaEstacao(*db_);
         return lista.ImprimeEtiquetaLayout(*db_, etiqueta.portaImpressora, etiqueta.sqlFixaImpressao,
-                                           QString(), idLayout);
+                                           resolucao_, idLayout);
     } catch (const std::exception& e) {
         mensagem(TextoDoErro(e), 20, true);
         // A box recorded for a label that did not come out would be a box nobody can find: it
@@ -102,13 +116,8 @@ bool TGeraEtiquetaTesteira::imprimeModelo(double idLayout, const QString& sqlDoL
     return false;
 }
 
-bool TGeraEtiquetaTesteira::imprimeFixo(const db::Query& cabecalho) {
-    CabecalhoLayout layout;
-    layout.idLayoutExp = cabecalho.value(QStringLiteral("ID_LAYOUT_EXP")).toDouble();
-    layout.descricao = cabecalho.value(QStringLiteral("DESCRICAO")).toString();
-    layout.ativo = cabecalho.value(QStringLiteral("ATIVO"));
-    layout.sql = cabecalho.value(QStringLiteral("SQL")).toString();
-    return ImprimeLayoutFixo(*db_, etiqueta, layout,
+bool TGeraEtiquetaTesteira::imprimeFixo(const CabecalhoLayout& cabecalho) {
+    return ImprimeLayoutFixo(*db_, etiqueta, cabecalho,
                              [this](const QString& texto, int tamanho) { mensagem(texto, tamanho, true); });
 }
 

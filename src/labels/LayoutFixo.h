@@ -24,8 +24,9 @@ namespace labels {
 struct CabecalhoLayout {
     double idLayoutExp = 0;
     QString descricao;
-    QVariant ativo;  // 0 = inactive
-    QString sql;     // the data query
+    QVariant ativo;       // 0 = inactive
+    QString sql;          // the data query
+    bool modelo = false;  // NOVO_LAYOUT = 1: a template layout, printed by U_EtiquetaZPL
 };
 
 // A record of a fixed layout (NORDA_VEN.LAYOUT_EXP_REGISTRO).

@@ -15,21 +15,6 @@
 namespace labels {
 namespace {
 
-QString resolucaoDaEstacao(db::Database& database) {
-    db::Query q(database);
-    q.setSql(
-        QStringLiteral("SELECT RESOLUCAO_IMPRESSORA_ZEBRA FROM NORDA_PCP.PARAMETRO_BALANCA "
-                       "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND ESTACAO = :ESTACAO"));
-    q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(session::RetornaEmpresa(database));
-    q.paramByName(QStringLiteral("ESTACAO")).setValue(session::NomeTerminal());
-    q.open();
-    // A workstation without its row, or without a resolution in it, prints at 203 dpi: an empty
-    // template would send nothing and still count as printed.
-    const QString resolucao =
-        q.eof() ? QString() : q.value(QStringLiteral("RESOLUCAO_IMPRESSORA_ZEBRA")).toString();
-    return resolucao.trimmed().isEmpty() ? QStringLiteral("1") : resolucao.trimmed();
-}
-
 struct Modelo {
     const char* coluna;
     const char* rotulo;
@@ -58,6 +43,21 @@ void substitui(QString& texto, const QString& marcador, const QString& valor) {
 }
 
 }  // namespace
+
+QString ResolucaoDaEstacao(db::Database& database) {
+    db::Query q(database);
+    q.setSql(
+        QStringLiteral("SELECT RESOLUCAO_IMPRESSORA_ZEBRA FROM NORDA_PCP.PARAMETRO_BALANCA "
+                       "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND ESTACAO = :ESTACAO"));
+    q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(session::RetornaEmpresa(database));
+    q.paramByName(QStringLiteral("ESTACAO")).setValue(session::NomeTerminal());
+    q.open();
+    // A workstation without its row, or without a resolution in it, prints at 203 dpi: an empty
+    // template would send nothing and still count as printed.
+    const QString resolucao =
+        q.eof() ? QString() : q.value(QStringLiteral("RESOLUCAO_IMPRESSORA_ZEBRA")).toString();
+    return resolucao.trimmed().isEmpty() ? QStringLiteral("1") : resolucao.trimmed();
+}
 
 QString ChaveLayout(double idLayout) {
     return QString::number(idLayout, 'g', QLocale::FloatingPointShortest);
@@ -104,7 +104,7 @@ QString PreencheModeloEtiqueta(const QString& modelo, const db::Query& linha) {
 bool TParametrosEtiquetaList::ImprimeEtiquetaLayout(db::Database& database, const QString& porta,
                                                     const QString& sql, const QString& resolucaoPedida,
                                                     double idLayout) const {
-    const QString resolucao = resolucaoPedida.isEmpty() ? resolucaoDaEstacao(database) : resolucaoPedida;
+    const QString resolucao = resolucaoPedida.isEmpty() ? ResolucaoDaEstacao(database) : resolucaoPedida;
 
     db::Query layout(database);
     layout.setSql(

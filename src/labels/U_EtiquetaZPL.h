@@ -59,6 +59,10 @@ private:
     std::vector<TParametrosEtiqueta> itens_;
 };
 
+// The workstation's printer resolution code ("1", "2" or "3"): its row of NORDA_PCP.PARAMETRO_BALANCA
+// for the session's company, "1" (203 dpi) when it has none.
+QString ResolucaoDaEstacao(db::Database& database);
+
 // A layout key as the operator's messages write it: the shortest decimal form of the number.
 QString ChaveLayout(double idLayout);
 

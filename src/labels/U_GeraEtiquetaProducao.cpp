@@ -351,34 +351,53 @@ void TGeraEtiquetaTesteira::anota() {
 }
 
 QString TGeraEtiquetaTesteira::GeraNumeroCaixa() {
-    try {
-        const QVariant fabrica = session::BuscaValorCampo(
-            *db_, QStringLiteral("NORDA_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_FABRICA"),
-            QStringLiteral("ID_LINHA_PRODUCAO"), {}, etiqueta.idLinhaProducao);
-        etiqueta.codigoFabricaCodBar = fabrica.toString();
-    } catch (const std::exception&) {
-        // The factory code stays as it was.
+    if (numeracao_) {
+        etiqueta.codigoFabricaCodBar = numeracao_->codigoFabrica;
+    } else {
+        bool fabricaLida = false;
+        try {
+            const QVariant fabrica = session::BuscaValorCampo(
+                *db_, QStringLiteral("NORDA_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_FABRICA"),
+                QStringLiteral("ID_LINHA_PRODUCAO"), {}, etiqueta.idLinhaProducao);
+            etiqueta.codigoFabricaCodBar = fabrica.toString();
+            fabricaLida = true;
+        } catch (const std::exception&) {
+            // The factory code stays as it was.
+        }
+        try {
+            const QVariant empresa = session::BuscaValorCampo(
+                *db_, QStringLiteral("NORDA_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
+                QStringLiteral("ID_LINHA_PRODUCAO"), {}, etiqueta.idLinhaProducao);
+            db::Query q(*db_);
+            q.setSql(QStringLiteral(
+                "SELECT P.FORMATO_NUMERO_CAIXA, P.IMPRIME_EMPRESA FROM NORDA_PCP.PARAMETRO_NUMERO_ETIQUETA P "
+                "JOIN NORDA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA "
+                "WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+            q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(empresa);
+            q.open();
+            NumeracaoDaLinha lida;
+            lida.codigoFabrica = etiqueta.codigoFabricaCodBar;
+            lida.formato = q.eof() ? QString() : q.value(QStringLiteral("FORMATO_NUMERO_CAIXA")).toString();
+            lida.imprimeEmpresa = !q.eof() && q.value(QStringLiteral("IMPRIME_EMPRESA")).toInt() == 1;
+            if (fabricaLida)
+                numeracao_ = lida;
+            else
+                return numeroDaCaixa(lida);
+        } catch (const std::exception&) {
+            return {};
+        }
     }
+    return numeroDaCaixa(*numeracao_);
+}
+
+QString TGeraEtiquetaTesteira::numeroDaCaixa(const NumeracaoDaLinha& numeracao) {
     try {
-        const QVariant empresa = session::BuscaValorCampo(
-            *db_, QStringLiteral("NORDA_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
-            QStringLiteral("ID_LINHA_PRODUCAO"), {}, etiqueta.idLinhaProducao);
-        db::Query q(*db_);
-        q.setSql(QStringLiteral(
-            "SELECT P.FORMATO_NUMERO_CAIXA, P.IMPRIME_EMPRESA FROM NORDA_PCP.PARAMETRO_NUMERO_ETIQUETA P "
-            "JOIN NORDA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA "
-            "WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA"));
-        q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(empresa);
-        q.open();
-        const QString formato =
-            q.eof() ? QString() : q.value(QStringLiteral("FORMATO_NUMERO_CAIXA")).toString();
-        const bool imprimeEmpresa = !q.eof() && q.value(QStringLiteral("IMPRIME_EMPRESA")).toInt() == 1;
-        q.close();
         const double sequencial =
             session::ProximoSequencial(*db_, QStringLiteral("NORDA_PCP.SQ_NUMERO_CAIXA"));
         QString numero = platform::formatFloat(
-            formato.trimmed().isEmpty() ? QStringLiteral("00000000") : formato, sequencial);
-        if (imprimeEmpresa)
+            numeracao.formato.trimmed().isEmpty() ? QStringLiteral("00000000") : numeracao.formato,
+            sequencial);
+        if (numeracao.imprimeEmpresa)
             numero += platform::formatFloat(QStringLiteral("000"),
                                             platform::strToFloat(etiqueta.codigoFabricaCodBar));
         return numero;

@@ -9,9 +9,11 @@
 // TEtiquetaRun, a handle that stays valid after the run is gone, through which the caller asks the
 // run to stop, waits for it, or asks whether it has finished.
 
+#include "labels/LayoutFixo.h"
 #include "labels/TEtiqueta.h"
 #include "platform/FormatSettings.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -131,10 +133,25 @@ private:
     void imprime();
     bool ImprimeLayout(bool segunda);
     bool imprimeModelo(double idLayout, const QString& sqlDoLayout);
-    bool imprimeFixo(const db::Query& cabecalho);
+    bool imprimeFixo(const CabecalhoLayout& cabecalho);
     QList<QPair<QString, QString>> parametrosAdicionais();
     void registraSegundaVia();
     void desfazSegundaVia();
+
+    // What a run reads once, at its first label, because it cannot change within the run: the
+    // line's factory code and box number format, the layouts' headers, the workstation's printer
+    // resolution. Only what was read without error is kept; a failed read is tried again at the
+    // next label, as before.
+    struct NumeracaoDaLinha {
+        QString codigoFabrica;
+        QString formato;
+        bool imprimeEmpresa = false;
+    };
+    std::optional<NumeracaoDaLinha> numeracao_;
+    // The next box number in the line's format.
+    QString numeroDaCaixa(const NumeracaoDaLinha& numeracao);
+    QHash<QString, CabecalhoLayout> cabecalhos_;  // by ChaveLayout
+    QString resolucao_;
 
     // The caller gave controls or queries to keep up to date; without them the run never needs the
     // user-interface thread except for messages.

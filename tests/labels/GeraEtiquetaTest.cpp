@@ -308,14 +308,17 @@ TEST_F(GeraEtiquetaTest, fixed_layouts_print_through_the_run_and_a_second_layout
         "insert into norda_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, "
         "tipo, conteudo, elimina_espaco_vazio) values (1, 1, 1, 'C', 'CX ', 0), "
         "(2, 1, 2, 'V', 'NUMERO', 0)"));
-    TEtiqueta e = etiqueta(QStringLiteral("C-9"), 1);
+    // Two labels: each layout keeps its own header for the whole run.
+    TEtiqueta e = etiqueta(QStringLiteral("ISENTO"), 2);
     e.idLayoutImpressaoSecundaria = 30;
     const auto run = TGeraEtiquetaTesteira::CriarEtq(e);
     ASSERT_TRUE(run.WaitFor(10000));
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
-    EXPECT_EQ(bodies(printer.waitForJobs(2)), (QList<QByteArray>{"^XA^FDC-9^FS^XZ", "CX C-9"}));
-    ASSERT_EQ(run.Resultados().size(), 1);
+    EXPECT_EQ(bodies(printer.waitForJobs(4)),
+              (QList<QByteArray>{"^XA^FDISENTO^FS^XZ", "CX ISENTO", "^XA^FDISENTO^FS^XZ", "CX ISENTO"}));
+    ASSERT_EQ(run.Resultados().size(), 2);
     EXPECT_TRUE(run.Resultados()[0].impressa);
+    EXPECT_TRUE(run.Resultados()[1].impressa);
 }
 
 TEST_F(GeraEtiquetaTest, a_caller_that_goes_away_is_never_touched_again) {
