@@ -3,8 +3,7 @@
 
 #include "db/DatabaseError.h"
 #include "erpdb/OraError.h"
-
-#include <QUrl>
+#include "erpdb/ServerUrl.h"
 
 namespace erpdb {
 
@@ -17,13 +16,12 @@ BackEnd backEndFor(const QString& databaseName) {
 }
 
 void refuseUnbuiltBackEnd(const QString& databaseName) {
-    // A URL may carry a password (user:password@ or ?password=): never echo either.
-    const QString shown = QUrl(databaseName.trimmed())
-                              .toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    // A URL that could never be used says why first; parseServerUrl never echoes a password.
+    const ServerUrl server = parseServerUrl(databaseName);
     const QString text = QStringLiteral(
                              "TNS:the PostgreSQL back end of the ERP database stand-in is not built into "
                              "this program (%1)")
-                             .arg(shown);
+                             .arg(server.toString());
     throw db::DatabaseError(OraError::format(12154, text), 12154);
 }
 

@@ -13,7 +13,8 @@ enum class BackEnd { Sqlite, PostgreSql };
 BackEnd backEndFor(const QString& databaseName);
 
 // The error for a database whose back end is not built into this program: ORA-12154 naming the
-// back end and the database without its user, password or options.
+// back end and the server (host, port, database). A URL that could not be used anyway (a password or
+// a user in it, no host, no database) is refused for that first (parseServerUrl).
 [[noreturn]] void refuseUnbuiltBackEnd(const QString& databaseName);
 
 }  // namespace erpdb

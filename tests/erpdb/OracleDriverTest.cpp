@@ -29,11 +29,16 @@ TEST(OracleDriver, the_database_name_chooses_the_back_end) {
 }
 
 TEST(OracleDriver, a_server_url_is_refused_until_its_back_end_is_built_without_showing_a_password) {
-    const QString url =
-        QStringLiteral("postgresql://norda:Segredo1@erp.frigorifico.local:5432/norda?password=Segredo2");
+    const QString url = QStringLiteral("postgresql://erp.frigorifico.local/norda");
     const QString refusal = QStringLiteral(
         "ORA-12154: TNS:the PostgreSQL back end of the ERP database stand-in is not built into this program "
         "(postgresql://erp.frigorifico.local:5432/norda)");
+    // A URL that carries a password is refused for that, first, without showing it.
+    const QString withPassword =
+        QStringLiteral("postgresql://norda:Segredo1@erp.frigorifico.local:5432/norda?password=Segredo2");
+    const QString opened = databaseErrorOf([&] { erpdb::Session::openTrusted(withPassword); });
+    EXPECT_TRUE(opened.contains(QStringLiteral("a password does not belong"))) << opened.toStdString();
+    EXPECT_FALSE(opened.contains(QStringLiteral("Segredo"))) << opened.toStdString();
 
     db::Database own(QStringLiteral("Server_Base"));
     own.setParams({QStringLiteral("SERVER NAME=") + url, QStringLiteral("USER NAME=NORDA_MODULO"),
