@@ -88,8 +88,10 @@ void Query::textChanged() {
 }
 
 Param* Query::findParam(const QString& name) {
+    // The length first: folding every name's case is what made a statement of forty parameters
+    // slow to fill.
     for (Param& p : params_)
-        if (p.name().compare(name, Qt::CaseInsensitive) == 0)
+        if (p.name().size() == name.size() && p.name().compare(name, Qt::CaseInsensitive) == 0)
             return &p;
     return nullptr;
 }

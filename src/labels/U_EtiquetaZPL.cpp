@@ -36,10 +36,12 @@ const Modelo* modeloDaResolucao(const QString& resolucao) {
     return nullptr;
 }
 
-void substitui(QString& texto, const QString& marcador, const QString& valor) {
-    // The marker must be present as written; then every spelling of it is replaced.
+// The marker must be present as written; then every spelling of it is replaced. The value is made
+// only then: most columns of the data query have no marker in the template.
+template <typename Valor>
+void substitui(QString& texto, const QString& marcador, Valor&& valor) {
     if (texto.contains(marcador, Qt::CaseSensitive))
-        texto.replace(marcador, valor, Qt::CaseInsensitive);
+        texto.replace(marcador, valor(), Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -94,9 +96,10 @@ QString PreencheModeloEtiqueta(const QString& modelo, const db::Query& linha) {
     for (int i = 0; i < linha.fieldCount(); ++i) {
         const db::Field campo = linha.field(i);
         const QString nome = campo.fieldName();
-        substitui(texto, QStringLiteral("<<") + nome + QStringLiteral(">>"), campo.asString());
+        substitui(texto, QStringLiteral("<<") + nome + QStringLiteral(">>"),
+                  [&] { return campo.asString(); });
         substitui(texto, QStringLiteral("<<UNICODE ") + nome + QStringLiteral(">>"),
-                  session::HexParaTextoUnicode(campo.asString()));
+                  [&] { return session::HexParaTextoUnicode(campo.asString()); });
     }
     return texto;
 }
