@@ -12,6 +12,12 @@
 
 namespace db {
 
+// Parameters are named without regard to case. The lengths are compared first: folding the case of
+// every name is what made statements of many parameters slow to fill.
+inline bool sameParamName(const QString& a, const QString& b) {
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 class Param {
 public:
     explicit Param(QString name) : name_(std::move(name)) {}

@@ -91,7 +91,7 @@ Param* Query::findParam(const QString& name) {
     // The length first: folding every name's case is what made a statement of forty parameters
     // slow to fill.
     for (Param& p : params_)
-        if (p.name().size() == name.size() && p.name().compare(name, Qt::CaseInsensitive) == 0)
+        if (sameParamName(p.name(), name))
             return &p;
     return nullptr;
 }
@@ -131,7 +131,7 @@ void Query::prepare(Connection& connection) {
     paramIndex_.assign(static_cast<size_t>(names.size()), -1);
     for (qsizetype i = 0; i < names.size(); ++i) {
         for (size_t j = 0; j < params_.size(); ++j) {
-            if (params_[j].name().compare(names[i], Qt::CaseInsensitive) == 0) {
+            if (sameParamName(params_[j].name(), names[i])) {
                 paramIndex_[static_cast<size_t>(i)] = static_cast<int>(j);
                 break;
             }

@@ -4,6 +4,7 @@
 
 #include "db/DatabaseError.h"
 #include "db/Driver.h"
+#include "db/Param.h"
 #include "erpdb/BackEnd.h"
 #include "erpdb/Catalog.h"
 #include "erpdb/OraError.h"
@@ -387,9 +388,8 @@ private:
 std::vector<db::BoundValue> bindByName(const db::Statement& st, const Session::Params& params) {
     std::vector<db::BoundValue> values;
     for (const QString& name : st.parameterNames()) {
-        auto it = std::find_if(params.begin(), params.end(), [&](const auto& p) {
-            return p.first.compare(name, Qt::CaseInsensitive) == 0;
-        });
+        auto it = std::find_if(params.begin(), params.end(),
+                               [&](const auto& p) { return db::sameParamName(p.first, name); });
         if (it == params.end())
             throw db::DatabaseError(QStringLiteral("No value for parameter '%1'").arg(name));
         values.push_back({it->second, db::ftUnknown, false});
