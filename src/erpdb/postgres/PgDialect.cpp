@@ -1,0 +1,384 @@
+// Rendering noted Oracle statements as PostgreSQL SQL, and the server objects that rendering uses.
+#include "erpdb/postgres/PgDialect.h"
+
+#include "erpdb/OraError.h"
+
+#include <QHash>
+
+namespace erpdb::postgres {
+namespace {
+
+using db::sql::TokenKind;
+using front::ImpliedNulls;
+using front::TokenNote;
+using front::TokenRole;
+
+// The schema norda_ora. Oracle's date arithmetic is on plain timestamps (the schema's DATE columns):
+// orafce's own operators are on its domain oracle.date and yield a timestamp, so `d + 1 - d` would
+// give an interval there. SYSDATE is the server's clock at the statement, to the second, moved by
+// the session setting norda.clock_offset (seconds) as the stand-in's clock is moved in tests.
+// Comments take their text as a bound value, which COMMENT ON itself cannot.
+const char* const kDatabaseSetup = R"sql(
+CREATE SCHEMA IF NOT EXISTS norda;
+CREATE SCHEMA IF NOT EXISTS norda_fis;
+CREATE SCHEMA IF NOT EXISTS norda_fin;
+CREATE SCHEMA IF NOT EXISTS norda_rh;
+CREATE SCHEMA IF NOT EXISTS norda_ven;
+CREATE SCHEMA IF NOT EXISTS norda_mat;
+CREATE SCHEMA IF NOT EXISTS norda_pec;
+CREATE SCHEMA IF NOT EXISTS norda_pcp;
+CREATE SCHEMA IF NOT EXISTS norda_nfe;
+CREATE SCHEMA IF NOT EXISTS norda_ora;
+
+CREATE OR REPLACE FUNCTION norda_ora.sysdate() RETURNS timestamp(0) LANGUAGE sql STABLE AS $$
+  SELECT date_trunc('second', statement_timestamp()::timestamp
+         + make_interval(secs => coalesce(nullif(current_setting('norda.clock_offset', true), ''),
+                                          '0')::double precision))::timestamp(0)
+$$;
+
+CREATE OR REPLACE FUNCTION norda_ora.add_days(timestamp, numeric) RETURNS timestamp(0)
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT ($1 + make_interval(secs => $2 * 86400))::timestamp(0) $$;
+CREATE OR REPLACE FUNCTION norda_ora.add_days(numeric, timestamp) RETURNS timestamp(0)
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT norda_ora.add_days($2, $1) $$;
+CREATE OR REPLACE FUNCTION norda_ora.subtract_days(timestamp, numeric) RETURNS timestamp(0)
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT norda_ora.add_days($1, -$2) $$;
+-- The server's own difference, named: the bare operator is this schema's in the session's path.
+CREATE OR REPLACE FUNCTION norda_ora.days_between(timestamp, timestamp) RETURNS numeric
+  LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT extract(epoch FROM $1 OPERATOR(pg_catalog.-) $2) / 86400
+$$;
+CREATE OR REPLACE FUNCTION norda_ora.days_between(oracle.date, oracle.date) RETURNS numeric
+  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT norda_ora.days_between($1::timestamp, $2::timestamp) $$;
+
+-- The same for each integer type: with only the numeric ones, `d + 1` would be ambiguous beside
+-- orafce's operators on its domain oracle.date.
+DO $$
+DECLARE
+  days text;
+BEGIN
+  FOREACH days IN ARRAY ARRAY['integer', 'bigint'] LOOP
+    EXECUTE format('CREATE OR REPLACE FUNCTION norda_ora.add_days(timestamp, %1$s) RETURNS timestamp(0) '
+                   'LANGUAGE sql IMMUTABLE STRICT AS $f$ SELECT norda_ora.add_days($1, $2::numeric) $f$;'
+                   'CREATE OR REPLACE FUNCTION norda_ora.add_days(%1$s, timestamp) RETURNS timestamp(0) '
+                   'LANGUAGE sql IMMUTABLE STRICT AS $f$ SELECT norda_ora.add_days($2, $1::numeric) $f$;'
+                   'CREATE OR REPLACE FUNCTION norda_ora.subtract_days(timestamp, %1$s) RETURNS timestamp(0) '
+                   'LANGUAGE sql IMMUTABLE STRICT AS $f$ SELECT norda_ora.add_days($1, -$2::numeric) $f$',
+                   days);
+  END LOOP;
+  FOREACH days IN ARRAY ARRAY['integer', 'bigint', 'numeric'] LOOP
+    BEGIN
+      EXECUTE format('CREATE OPERATOR norda_ora.+ (LEFTARG = timestamp, RIGHTARG = %1$s, '
+                     'FUNCTION = norda_ora.add_days);'
+                     'CREATE OPERATOR norda_ora.+ (LEFTARG = %1$s, RIGHTARG = timestamp, '
+                     'FUNCTION = norda_ora.add_days);'
+                     'CREATE OPERATOR norda_ora.- (LEFTARG = timestamp, RIGHTARG = %1$s, '
+                     'FUNCTION = norda_ora.subtract_days)', days);
+    EXCEPTION WHEN duplicate_function OR duplicate_object THEN
+      NULL;
+    END;
+  END LOOP;
+  CREATE OPERATOR norda_ora.- (LEFTARG = timestamp, RIGHTARG = timestamp, FUNCTION = norda_ora.days_between);
+  -- orafce's difference of two oracle.date (its TO_DATE and SYSDATE) subtracts timestamps in SQL,
+  -- which this schema's operator would answer first; the same days, said here.
+  CREATE OPERATOR norda_ora.- (LEFTARG = oracle.date, RIGHTARG = oracle.date,
+                               FUNCTION = norda_ora.days_between);
+EXCEPTION WHEN duplicate_function OR duplicate_object THEN
+  NULL;
+END
+$$;
+
+-- orafce's DECODE takes a key and searches of one type, so DECODE(NUMBER column, 1, ...) finds no
+-- function. These take numeric keys, with text or numeric results, up to three searches, and match
+-- NULL with NULL as Oracle does.
+DO $$
+DECLARE
+  result text;
+  pairs int;
+  args text;
+  body text;
+BEGIN
+  FOREACH result IN ARRAY ARRAY['text', 'numeric'] LOOP
+    FOR pairs IN 1..3 LOOP
+      args := 'numeric';
+      body := 'CASE';
+      FOR k IN 1..pairs LOOP
+        args := args || ', numeric, ' || result;
+        body := body || format(' WHEN $1 IS NOT DISTINCT FROM $%s THEN $%s', 2 * k, 2 * k + 1);
+      END LOOP;
+      EXECUTE format('CREATE OR REPLACE FUNCTION norda_ora.decode(%s) RETURNS %s LANGUAGE sql IMMUTABLE '
+                     'AS $f$ SELECT %s END $f$', args, result, body);
+      EXECUTE format('CREATE OR REPLACE FUNCTION norda_ora.decode(%s, %s) RETURNS %s LANGUAGE sql '
+                     'IMMUTABLE AS $f$ SELECT %s ELSE $%s END $f$', args, result, result, body,
+                     2 * pairs + 2);
+    END LOOP;
+  END LOOP;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION norda_ora.comment_on(kind text, object text, body text) RETURNS void
+  LANGUAGE plpgsql AS $$
+BEGIN
+  IF kind = 'TABLE' THEN
+    EXECUTE format('COMMENT ON TABLE %s IS %L', object::regclass, body);
+  ELSIF kind = 'COLUMN' THEN
+    EXECUTE format('COMMENT ON COLUMN %s.%I IS %L', regexp_replace(object, '\.[^.]*$', '')::regclass,
+                   lower(regexp_replace(object, '^.*\.', '')), body);
+  ELSE
+    RAISE EXCEPTION 'COMMENT ON % is not supported', kind;
+  END IF;
+END
+$$;
+)sql";
+
+// Oracle's column types that the server spells otherwise. DATE keeps Oracle's seconds.
+const QHash<QString, QString>& typeNames() {
+    static const QHash<QString, QString> names{
+        {QStringLiteral("NUMBER"), QStringLiteral("NUMERIC")},
+        {QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR")},
+        {QStringLiteral("NVARCHAR2"), QStringLiteral("VARCHAR")},
+        {QStringLiteral("NCHAR"), QStringLiteral("CHAR")},
+        {QStringLiteral("DATE"), QStringLiteral("TIMESTAMP(0)")},
+        {QStringLiteral("CLOB"), QStringLiteral("TEXT")},
+        {QStringLiteral("NCLOB"), QStringLiteral("TEXT")},
+        {QStringLiteral("LONG"), QStringLiteral("TEXT")},
+        {QStringLiteral("BLOB"), QStringLiteral("BYTEA")},
+        {QStringLiteral("RAW"), QStringLiteral("BYTEA")},
+        {QStringLiteral("BINARY_DOUBLE"), QStringLiteral("DOUBLE PRECISION")},
+        {QStringLiteral("BINARY_FLOAT"), QStringLiteral("REAL")},
+    };
+    return names;
+}
+
+// Oracle folds unquoted names to upper case, the server to lower case: an all-upper name is the
+// other's all-lower one and back. A name with both cases means the same on both.
+QString swapFold(const QString& name) {
+    bool upper = false;
+    bool lower = false;
+    for (const QChar c : name) {
+        upper = upper || c.isUpper();
+        lower = lower || c.isLower();
+    }
+    if (upper && !lower)
+        return name.toLower();
+    if (lower && !upper)
+        return name.toUpper();
+    return name;
+}
+
+QString quoted(const QString& name) {
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+// A name from the front end (upper-case parts, or a quoted part as written) as a server identifier.
+QString serverName(const QString& oracleName) {
+    QStringList parts = oracleName.split(u'.');
+    for (QString& part : parts)
+        part = quoted(swapFold(part));
+    return parts.join(u'.');
+}
+
+// A sequence's name inside nextval('...'): the front end's parts are plain identifiers.
+QString sequenceName(const QStringList& parts) {
+    return parts.join(u'.').toLower();
+}
+
+struct RenderState {
+    bool ddl = false;
+    QString previous;    // upper-case text of the previous significant token
+    int skipUntil = -1;  // tokens of a type's size that the server's type does not take
+};
+
+QString renderToken(const front::OracleStatement& st, int i, const TokenNote& n, RenderState& state) {
+    const db::sql::Token& token = st.tokens[static_cast<size_t>(i)];
+    switch (n.role) {
+        case TokenRole::AsWritten:
+            if (token.kind == TokenKind::QuotedIdentifier)
+                return quoted(swapFold(db::sql::unquoteIdentifier(token.text(st.text))));
+            break;
+        case TokenRole::EmptyString:
+            return QStringLiteral("NULL");
+        case TokenRole::Parameter:
+            return u'$' + QString::number(n.parameter + 1);
+        case TokenRole::Name: {
+            const QString name = n.parts.join(u'.');
+            if (state.ddl && n.parts.size() == 1 && typeNames().contains(name))
+                return typeNames().value(name);
+            return name;
+        }
+        case TokenRole::ErpTable:
+            // The server puts an index in its table's schema and takes no schema in its name.
+            if (state.ddl && state.previous == u"INDEX")
+                return n.parts[1];
+            return n.parts.join(u'.');
+        case TokenRole::ErpColumn:
+            return n.parts.join(u'.');
+        case TokenRole::PackageFunction: {
+            // The stored packages are not on the server yet; a package's functions are named
+            // SCHEMA.PACKAGE__FUNCTION there.
+            const QString name = n.parts[0] + u'.' + n.parts.mid(1).join(QStringLiteral("__"));
+            return n.call ? name : name + QStringLiteral("()");
+        }
+        case TokenRole::NextValue:
+            return QStringLiteral("nextval('%1')").arg(sequenceName(n.parts));
+        case TokenRole::CurrentValue:
+            return QStringLiteral("currval('%1')").arg(sequenceName(n.parts));
+        case TokenRole::Sysdate:
+            return QStringLiteral("norda_ora.sysdate()");
+        case TokenRole::User:
+            // The user who logged on, as Oracle's USER stays after SET ROLE (current_user would not).
+            return QStringLiteral("UPPER(SESSION_USER)");
+        case TokenRole::Minus:
+            return QStringLiteral("EXCEPT");
+        case TokenRole::Division:
+            // The server truncates when both operands are integers; numeric division is exact.
+            return QStringLiteral("* 1.0 /");
+        case TokenRole::ConcatSeparator:
+            return QStringLiteral(",");
+        case TokenRole::Omitted:
+            return {};
+        case TokenRole::ResultColumn:
+            return n.position > 0 ? QString::number(n.position) : n.parts.join(u'.');
+    }
+    return token.text(st.text).toString();
+}
+
+// A block cut by ROWNUM ends in LIMIT. The server sorts before it applies a LIMIT, and takes one in a
+// branch of a set operation only in parentheses, so such a block is cut inside a sub-select,
+// SELECT * FROM (block LIMIT n) AS rownum_cut, with the block's ORDER BY outside, where its items
+// name the sub-select's columns.
+struct LimitText {
+    QHash<int, QString> before;  // token index -> text before it
+    QHash<int, QString> after;   // token index -> text after it
+};
+
+LimitText limitText(const front::OracleStatement& st) {
+    LimitText text;
+    for (const front::RowLimit& limit : st.rowLimits) {
+        const QString cut = QStringLiteral("LIMIT ") + QString::number(limit.rows);
+        if (limit.orderBy < 0 && !limit.branch) {
+            text.after[limit.last] += u' ' + cut;
+            continue;
+        }
+        text.before[limit.select] += QStringLiteral("SELECT * FROM (");
+        if (limit.orderBy >= 0)
+            text.before[limit.orderBy] += cut + QStringLiteral(") AS rownum_cut ");
+        else
+            text.after[limit.last] += u' ' + cut + QStringLiteral(") AS rownum_cut");
+    }
+    return text;
+}
+
+// Oracle's FOR UPDATE [OF columns] [NOWAIT | WAIT n | SKIP LOCKED]. The server names tables, not
+// columns, after OF: without the list it locks the rows of every table the select reads. WAIT n has
+// no clause here; the session's lock timeout bounds the wait instead.
+QString forUpdateText(const front::OracleStatement& st) {
+    QString text = QStringLiteral(" FOR UPDATE");
+    for (size_t i = static_cast<size_t>(st.end); i < st.tokens.size(); ++i) {
+        const QString word = st.tokens[i].text(st.text).toString().toUpper();
+        if (word == u"NOWAIT")
+            text += QStringLiteral(" NOWAIT");
+        else if (word == u"SKIP")
+            text += QStringLiteral(" SKIP LOCKED");
+    }
+    return text;
+}
+
+}  // namespace
+
+QString databaseSetup() {
+    return QString::fromUtf8(kDatabaseSetup);
+}
+
+QString sessionSetup() {
+    return QStringLiteral("SET search_path = norda_ora, oracle, pg_catalog, public");
+}
+
+QString render(const front::OracleStatement& st) {
+    const LimitText limits = limitText(st);
+    RenderState state;
+    state.ddl = st.kind == StatementKind::Ddl;
+    QString out;
+    out.reserve(st.text.size() + 32);
+    for (int i = 0; i < st.end;) {
+        const TokenNote& n = st.notes[static_cast<size_t>(i)];
+        const db::sql::Token& token = st.tokens[static_cast<size_t>(i)];
+        const int last = std::max(i, n.last);
+        if (i <= state.skipUntil) {
+            i = last + 1;
+            continue;
+        }
+        out += limits.before.value(i);
+        if (n.fromBefore)
+            out += QStringLiteral("FROM ");
+        // CONCAT skips NULLs as Oracle's || does, and NULLIF gives Oracle's NULL for an empty result.
+        // A date Oracle reads as text is written by orafce's TO_CHAR in the session's date format.
+        for (int k = 0; k < n.concatOpens; ++k)
+            out += QStringLiteral("NULLIF(CONCAT(");
+        for (int k = 0; k < n.dateTextOpens; ++k)
+            out += QStringLiteral("TO_CHAR(");
+        out += renderToken(st, i, n, state);
+        for (int covered = i; covered <= last; ++covered) {
+            const TokenNote& c = st.notes[static_cast<size_t>(covered)];
+            for (int k = 0; k < c.dateTextCloses; ++k)
+                out += u')';
+            for (int k = 0; k < c.concatCloses; ++k)
+                out += QStringLiteral("), '')");
+            // The server's default order of NULLs is Oracle's; said anyway, so that no setting of
+            // the server can change it.
+            if (c.nulls == ImpliedNulls::First)
+                out += QStringLiteral(" NULLS FIRST");
+            else if (c.nulls == ImpliedNulls::Last)
+                out += QStringLiteral(" NULLS LAST");
+            out += limits.after.value(covered);
+        }
+        if (token.isSignificant()) {
+            state.previous = n.role == TokenRole::Name ? n.parts.join(u'.') : token.text(st.text).toString();
+            state.previous = state.previous.toUpper();
+            // RAW(n): the server's BYTEA takes no size.
+            if (state.ddl && n.role == TokenRole::Name && state.previous == u"RAW") {
+                size_t k = static_cast<size_t>(last) + 1;
+                while (k < st.tokens.size() && !st.tokens[k].isSignificant())
+                    ++k;
+                if (k < st.tokens.size() && st.tokens[k].text(st.text) == u"(") {
+                    while (k < st.tokens.size() && st.tokens[k].text(st.text) != u")")
+                        ++k;
+                    state.skipUntil = static_cast<int>(k);
+                }
+            }
+        }
+        i = last + 1;
+    }
+    if (st.forUpdate)
+        out += forUpdateText(st);
+    return out;
+}
+
+Rendered renderSessionStatement(const front::OracleStatement& st) {
+    const QStringList& a = st.args;
+    switch (st.kind) {
+        case StatementKind::CreateSequence: {
+            // The operands are names and numbers the front end read; Oracle's sequences start at or
+            // above their MINVALUE, 1 by default, as the server's do.
+            const qint64 start = a[1].toLongLong();
+            const qint64 increment = a[2].toLongLong();
+            return {QStringLiteral("CREATE SEQUENCE %1 START WITH %2 INCREMENT BY %3 MINVALUE %4")
+                        .arg(serverName(a[0]))
+                        .arg(start)
+                        .arg(increment)
+                        .arg(std::min<qint64>(start, 1)),
+                    {}};
+        }
+        case StatementKind::DropSequence:
+            return {QStringLiteral("DROP SEQUENCE %1").arg(serverName(a[0])), {}};
+        case StatementKind::CommentOn:
+            return {QStringLiteral("SELECT norda_ora.comment_on($1, $2, $3)"), {a[0], a[1], a[2]}};
+        default:
+            throw OraError(900, QStringLiteral("invalid SQL statement"));
+    }
+}
+
+QString resultColumnName(const QString& serverName) {
+    return swapFold(serverName);
+}
+
+}  // namespace erpdb::postgres
