@@ -150,6 +150,9 @@ TEST_F(PgDialectTest, oracle_statements_give_oracles_results) {
          "where rownum <= 2",
          {},
          "ID|4|1|2"},
+        {"select p.id, p.nome from norda_pcp.teste_pg p where rownum < 3 and p.id > 1 order by p.nome",
+         {},
+         "ID,NOME|2,dois|3,null"},
         {"select id from norda_pcp.teste_pg where rownum = 1", {}, "ID|1"},
         {"select id from norda_pcp.teste_pg minus select id from norda_pcp.teste_pg where id > 1",
          {},
@@ -163,6 +166,9 @@ TEST_F(PgDialectTest, oracle_statements_give_oracles_results) {
          "where id = 1",
          {},
          "D1,D2,D3|1,0.5,2026-02-28 06:00:00"},
+        {"select trunc(data) + 1 - trunc(data) d, 'em ' || data t from norda_pcp.teste_pg where id = 1",
+         {},
+         "D,T|1,em 01/03/2026"},
         {"select sysdate + 1 - sysdate d, count(*) n from norda_pcp.teste_pg where data > sysdate - 1",
          {},
          "D,N|1,1"},
@@ -182,7 +188,11 @@ TEST_F(PgDialectTest, oracle_statements_give_oracles_results) {
         // The server locks the rows that Oracle would lock.
         {"select id from norda_pcp.teste_pg where id = 2 for update nowait", {}, "ID|2"},
         {"select user u from dual", {}, "U|NORDA"},
+        {"delete norda_pcp.teste_pg where id = :id", {{"ID", "4"}}, ""},
+        {"select count(*) n from norda_pcp.teste_pg", {}, "N|3"},
     };
+    // A date read as text follows the session's date format, which orafce keeps.
+    db_->exec(QStringLiteral("SET orafce.nls_date_format = 'DD/MM/YYYY'"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.oracle);
         try {

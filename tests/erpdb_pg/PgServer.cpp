@@ -47,8 +47,9 @@ QString numberText(QString text) {
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
-erpdb::front::Context frontEndContext() {
+erpdb::front::Context frontEndContext(const QSet<QString>& dateColumns) {
     erpdb::front::Context ctx;
+    ctx.dateColumnNames = &dateColumns;
     ctx.isFunction = [](const QString& n) {
         return erpdb::PackageRegistry::instance().function(n) != nullptr;
     };
@@ -125,8 +126,27 @@ QString PgConnection::query(const QString& serverSql, const QStringList& values)
     return parts.join(u'|');
 }
 
+const QSet<QString>& PgConnection::dateColumnNames() {
+    if (!dateColumns_) {
+        dateColumns_.emplace();
+        const QStringList rows =
+            query(QStringLiteral("SELECT DISTINCT upper(column_name) FROM information_schema.columns "
+                                 "WHERE table_schema LIKE 'norda%' AND data_type LIKE 'timestamp%'"))
+                .split(u'|');
+        for (qsizetype i = 1; i < rows.size(); ++i)
+            dateColumns_->insert(rows[i]);
+    }
+    return *dateColumns_;
+}
+
 QString PgConnection::oracle(const QString& oracleSql, const Params& params) {
-    const erpdb::front::OracleStatement st = erpdb::front::parse(oracleSql, frontEndContext());
+    // DDL needs no date typing, and changes what it would read.
+    static const QSet<QString> none;
+    const bool ddl = erpdb::front::statementKind(oracleSql) == erpdb::StatementKind::Ddl;
+    if (ddl)
+        dateColumns_.reset();
+    const erpdb::front::OracleStatement st =
+        erpdb::front::parse(oracleSql, frontEndContext(ddl ? none : dateColumnNames()));
     switch (st.kind) {
         case erpdb::StatementKind::Select:
         case erpdb::StatementKind::Insert:

@@ -6,8 +6,11 @@
 
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 struct pg_conn;
 
@@ -37,7 +40,12 @@ public:
     QString oracle(const QString& oracleSql, const Params& params = {});
 
 private:
+    // Upper-case names of the ERP tables' date columns, for the front end's date typing; read again
+    // after DDL.
+    const QSet<QString>& dateColumnNames();
+
     pg_conn* conn_ = nullptr;
+    std::optional<QSet<QString>> dateColumns_;
 };
 
 }  // namespace pgtest
