@@ -140,10 +140,11 @@ TEST_F(PgDialectTest, oracle_statements_give_oracles_results) {
         {"select nvl(:v, nome) v from norda_pcp.teste_pg where id = 1", {{"V", ""}}, "V|um"},
         // Division is exact whatever the operands' types.
         {"select 7 / 2 a, peso / 4 b from norda_pcp.teste_pg where id = 1", {}, "A,B|3.5,2.5"},
-        // || skips NULLs, and gives NULL when nothing is left.
-        {"select 'a' || nome || 'b' x, nome || '' y, nome || id z from norda_pcp.teste_pg where id = 3",
-         {},
-         "X,Y,Z|ab,null,3"},
+        // || skips NULLs, gives NULL when nothing is left, and writes numbers as Oracle does.
+        {"select 'a' || nome || 'b' x, nome || '' y, nome || id z, peso || ' kg' p, :v || (id || '') v "
+         "from norda_pcp.teste_pg where id = 3",
+         {{"V", "n"}},
+         "X,Y,Z,P,V|ab,null,3,2.5 kg,n3"},
         // ROWNUM cuts the rows before the ORDER BY sorts them, and cuts a branch of a UNION alone.
         {"select id from norda_pcp.teste_pg where rownum <= 2 order by id desc", {}, "ID|2|1"},
         {"select id from norda_pcp.teste_pg where id = 4 union all select id from norda_pcp.teste_pg "
@@ -187,6 +188,12 @@ TEST_F(PgDialectTest, oracle_statements_give_oracles_results) {
          "ID,Nome,peso_q,IDENT|1,um,10,1"},
         // The server locks the rows that Oracle would lock.
         {"select id from norda_pcp.teste_pg where id = 2 for update nowait", {}, "ID|2"},
+        {"select id from norda_pcp.teste_pg where rownum = 1 for update of id", {}, "ID|1"},
+        // Oracle's other column types.
+        {"create table norda_pcp.teste_tipos (a raw(16), b nvarchar2(10), c binary_double, d clob, e blob, "
+         "f nchar(2), g long)",
+         {},
+         ""},
         {"select user u from dual", {}, "U|NORDA"},
         {"delete norda_pcp.teste_pg where id = :id", {{"ID", "4"}}, ""},
         {"select count(*) n from norda_pcp.teste_pg", {}, "N|3"},

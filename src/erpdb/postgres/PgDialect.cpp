@@ -115,6 +115,21 @@ BEGIN
 END
 $$;
 
+-- An operand of Oracle's || as Oracle writes it: a number without the trailing zeros of its
+-- column's scale (orafce's TO_CHAR), a date in the session's date format (orafce's setting).
+CREATE OR REPLACE FUNCTION norda_ora.ora_text(text) RETURNS text
+  LANGUAGE sql IMMUTABLE AS $$ SELECT $1 $$;
+CREATE OR REPLACE FUNCTION norda_ora.ora_text(integer) RETURNS text
+  LANGUAGE sql IMMUTABLE AS $$ SELECT $1::text $$;
+CREATE OR REPLACE FUNCTION norda_ora.ora_text(bigint) RETURNS text
+  LANGUAGE sql IMMUTABLE AS $$ SELECT $1::text $$;
+CREATE OR REPLACE FUNCTION norda_ora.ora_text(numeric) RETURNS text
+  LANGUAGE sql IMMUTABLE AS $$ SELECT oracle.to_char($1) $$;
+CREATE OR REPLACE FUNCTION norda_ora.ora_text(double precision) RETURNS text
+  LANGUAGE sql IMMUTABLE AS $$ SELECT oracle.to_char($1) $$;
+CREATE OR REPLACE FUNCTION norda_ora.ora_text(timestamp) RETURNS text
+  LANGUAGE sql STABLE AS $$ SELECT oracle.to_char($1) $$;
+
 CREATE OR REPLACE FUNCTION norda_ora.comment_on(kind text, object text, body text) RETURNS void
   LANGUAGE plpgsql AS $$
 BEGIN
@@ -233,7 +248,7 @@ QString renderToken(const front::OracleStatement& st, int i, const TokenNote& n,
             // The server truncates when both operands are integers; numeric division is exact.
             return QStringLiteral("* 1.0 /");
         case TokenRole::ConcatSeparator:
-            return QStringLiteral(",");
+            return QStringLiteral("), norda_ora.ora_text(");
         case TokenRole::Omitted:
             return {};
         case TokenRole::ResultColumn:
@@ -310,10 +325,11 @@ QString render(const front::OracleStatement& st) {
         out += limits.before.value(i);
         if (n.fromBefore)
             out += QStringLiteral("FROM ");
-        // CONCAT skips NULLs as Oracle's || does, and NULLIF gives Oracle's NULL for an empty result.
-        // A date Oracle reads as text is written by orafce's TO_CHAR in the session's date format.
+        // CONCAT skips NULLs as Oracle's || does, and NULLIF gives Oracle's NULL for an empty result;
+        // each operand is written as Oracle writes it (norda_ora.ora_text). A date Oracle reads as
+        // text elsewhere is written by orafce's TO_CHAR in the session's date format.
         for (int k = 0; k < n.concatOpens; ++k)
-            out += QStringLiteral("NULLIF(CONCAT(");
+            out += QStringLiteral("NULLIF(CONCAT(norda_ora.ora_text(");
         for (int k = 0; k < n.dateTextOpens; ++k)
             out += QStringLiteral("TO_CHAR(");
         out += renderToken(st, i, n, state);
@@ -322,7 +338,7 @@ QString render(const front::OracleStatement& st) {
             for (int k = 0; k < c.dateTextCloses; ++k)
                 out += u')';
             for (int k = 0; k < c.concatCloses; ++k)
-                out += QStringLiteral("), '')");
+                out += QStringLiteral(")), '')");
             // The server's default order of NULLs is Oracle's; said anyway, so that no setting of
             // the server can change it.
             if (c.nulls == ImpliedNulls::First)
