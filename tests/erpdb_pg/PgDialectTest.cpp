@@ -213,4 +213,12 @@ TEST_F(PgDialectTest, oracle_statements_give_oracles_results) {
     }
 }
 
+// Tests move the stand-in's clock; on the server the session's setting norda.clock_offset moves it.
+TEST_F(PgDialectTest, sysdate_follows_the_sessions_clock_offset) {
+    db_->exec(QStringLiteral("SET norda.clock_offset = '172800'"));
+    const QString moved = db_->oracle(QStringLiteral("select round(sysdate - localtimestamp) d from dual"));
+    db_->exec(QStringLiteral("RESET norda.clock_offset"));
+    EXPECT_EQ(moved, QStringLiteral("D|2"));
+}
+
 }  // namespace
