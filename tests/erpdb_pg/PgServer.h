@@ -31,7 +31,7 @@ public:
     void exec(const QString& serverSql);
 
     // Runs server SQL with `values` bound to $1..$n (an empty value is NULL, as Oracle's ''), and
-    // returns "COLUMN,...|value,...|..." with one part per row; NULL is written "null", numbers
+    // returns "COLUMN,...|value,...|..." with one field per row; NULL is written "null", numbers
     // without trailing zeros, and column names as Oracle reports them.
     QString query(const QString& serverSql, const QStringList& values = {});
 
