@@ -155,6 +155,9 @@ TEST_F(PgDialectTest, oracle_statements_give_oracles_results) {
          {},
          "ID,NOME|2,dois|3,null"},
         {"select id from norda_pcp.teste_pg where rownum = 1", {}, "ID|1"},
+        // Oracle sorts NULL as the largest value.
+        {"select id from norda_pcp.teste_pg order by nome desc, id", {}, "ID|3|4|1|2"},
+        {"select id from norda_pcp.teste_pg order by nome, id", {}, "ID|2|1|3|4"},
         {"select id from norda_pcp.teste_pg minus select id from norda_pcp.teste_pg where id > 1",
          {},
          "ID|1"},
@@ -162,6 +165,11 @@ TEST_F(PgDialectTest, oracle_statements_give_oracles_results) {
         {"select norda_pcp.sq_pallet.nextval n from dual", {}, "N|1"},
         {"select norda_pcp.sq_pallet.nextval n from dual", {}, "N|2"},
         {"select norda_pcp.sq_pallet.currval c from dual", {}, "C|2"},
+        {"create sequence norda_pcp.sq_teste_pg start with 5 increment by 5 nocache", {}, ""},
+        {"select norda_pcp.sq_teste_pg.nextval a, norda_pcp.sq_teste_pg.currval b from dual", {}, "A,B|5,5"},
+        {"select norda_pcp.sq_teste_pg.nextval a from dual", {}, "A|10"},
+        {"drop sequence norda_pcp.sq_teste_pg", {}, ""},
+        {"comment on column norda_pcp.teste_pg.nome is 'Nome do teste, com ''aspas'''", {}, ""},
         // Dates: a day is 1, a difference is in days, SYSDATE has seconds and no fraction.
         {"select (data + 1) - data d1, (data + 0.5) - data d2, data - 1 d3 from norda_pcp.teste_pg "
          "where id = 1",
@@ -211,6 +219,8 @@ TEST_F(PgDialectTest, oracle_statements_give_oracles_results) {
             ADD_FAILURE() << e.what();
         }
     }
+    EXPECT_EQ(db_->query(QStringLiteral("SELECT col_description('norda_pcp.teste_pg'::regclass, 2) c")),
+              QStringLiteral("C|Nome do teste, com 'aspas'"));
 }
 
 // Tests move the stand-in's clock; on the server the session's setting norda.clock_offset moves it.
