@@ -453,4 +453,21 @@ void noteRowLimits(const StatementTokens& tokens, int endSig, OracleStatement& s
     Limits(tokens, endSig, st).run();
 }
 
+LimitText limitText(const OracleStatement& st, const QString& close) {
+    LimitText text;
+    for (const RowLimit& limit : st.rowLimits) {
+        const QString cut = QStringLiteral("LIMIT ") + QString::number(limit.rows);
+        if (limit.orderBy < 0 && !limit.branch) {
+            text.after[limit.last] += u' ' + cut;
+            continue;
+        }
+        text.before[limit.select] += QStringLiteral("SELECT * FROM (");
+        if (limit.orderBy >= 0)
+            text.before[limit.orderBy] += cut + close + u' ';
+        else
+            text.after[limit.last] += u' ' + cut + close;
+    }
+    return text;
+}
+
 }  // namespace erpdb::front

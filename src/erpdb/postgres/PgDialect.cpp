@@ -2,6 +2,7 @@
 #include "erpdb/postgres/PgDialect.h"
 
 #include "erpdb/OraError.h"
+#include "erpdb/front/RowLimits.h"
 
 #include <QHash>
 
@@ -257,32 +258,6 @@ QString renderToken(const front::OracleStatement& st, int i, const TokenNote& n,
     return token.text(st.text).toString();
 }
 
-// A block cut by ROWNUM ends in LIMIT. The server sorts before it applies a LIMIT, and takes one in a
-// branch of a set operation only in parentheses, so such a block is cut inside a sub-select,
-// SELECT * FROM (block LIMIT n) AS rownum_cut, with the block's ORDER BY outside, where its items
-// name the sub-select's columns.
-struct LimitText {
-    QHash<int, QString> before;  // token index -> text before it
-    QHash<int, QString> after;   // token index -> text after it
-};
-
-LimitText limitText(const front::OracleStatement& st) {
-    LimitText text;
-    for (const front::RowLimit& limit : st.rowLimits) {
-        const QString cut = QStringLiteral("LIMIT ") + QString::number(limit.rows);
-        if (limit.orderBy < 0 && !limit.branch) {
-            text.after[limit.last] += u' ' + cut;
-            continue;
-        }
-        text.before[limit.select] += QStringLiteral("SELECT * FROM (");
-        if (limit.orderBy >= 0)
-            text.before[limit.orderBy] += cut + QStringLiteral(") AS rownum_cut ");
-        else
-            text.after[limit.last] += u' ' + cut + QStringLiteral(") AS rownum_cut");
-    }
-    return text;
-}
-
 // Oracle's FOR UPDATE [OF columns] [NOWAIT | WAIT n | SKIP LOCKED]. The server names tables, not
 // columns, after OF: without the list it locks the rows of every table the select reads. WAIT n has
 // no clause here; the session's lock timeout bounds the wait instead.
@@ -309,7 +284,8 @@ QString sessionSetup() {
 }
 
 QString render(const front::OracleStatement& st) {
-    const LimitText limits = limitText(st);
+    // The server wants a name for a sub-select.
+    const front::LimitText limits = front::limitText(st, QStringLiteral(") AS rownum_cut"));
     RenderState state;
     state.ddl = st.kind == StatementKind::Ddl;
     QString out;

@@ -1,7 +1,8 @@
 // Rendering noted Oracle statements as SQLite SQL.
 #include "erpdb/sqlite/SqliteDialect.h"
 
-#include <QHash>
+#include "erpdb/front/RowLimits.h"
+
 #include <QRegularExpression>
 
 namespace erpdb::sqlite {
@@ -52,36 +53,11 @@ QString renderToken(const front::OracleStatement& st, int i, const TokenNote& n)
     return st.tokens[static_cast<size_t>(i)].text(st.text).toString();
 }
 
-// A block cut by ROWNUM ends in LIMIT. SQLite sorts before it applies a LIMIT and takes none in a
-// branch of a UNION, so such a block is cut inside a sub-select, SELECT * FROM (block LIMIT n
-// OFFSET 0), with the block's ORDER BY outside, where its items name the sub-select's columns. The
-// OFFSET keeps SQLite from flattening the sub-select, which would cut the rows after sorting them.
-struct LimitText {
-    QHash<int, QString> before;  // token index -> text before it
-    QHash<int, QString> after;   // token index -> text after it
-};
-
-LimitText limitText(const front::OracleStatement& st) {
-    LimitText text;
-    for (const front::RowLimit& limit : st.rowLimits) {
-        const QString cut = QStringLiteral("LIMIT ") + QString::number(limit.rows);
-        if (limit.orderBy < 0 && !limit.branch) {
-            text.after[limit.last] += u' ' + cut;
-            continue;
-        }
-        text.before[limit.select] += QStringLiteral("SELECT * FROM (");
-        if (limit.orderBy >= 0)
-            text.before[limit.orderBy] += cut + QStringLiteral(" OFFSET 0) ");
-        else
-            text.after[limit.last] += u' ' + cut + QStringLiteral(" OFFSET 0)");
-    }
-    return text;
-}
-
 }  // namespace
 
 QString render(const front::OracleStatement& st) {
-    const LimitText limits = limitText(st);
+    // The OFFSET keeps SQLite from flattening the sub-select, which would cut the rows after sorting.
+    const front::LimitText limits = front::limitText(st, QStringLiteral(" OFFSET 0)"));
     QString out;
     out.reserve(st.text.size() + 32);
     for (int i = 0; i < st.end;) {
