@@ -11,6 +11,7 @@
 #include "erpdb/Session.h"
 #include "erpdb/front/OracleFrontEnd.h"
 #include "erpdb/sqlite/SqliteDialect.h"
+#include "erpdb/sqlite/SqliteSession.h"
 #include "labels/U_GeraEtiquetaProducao.h"
 #include "pallets/U_Pallet.h"
 #include "platform/gui/SoundPlayer.h"
@@ -61,7 +62,8 @@ QString generatedDatabase() {
 // A statement prepared once on the session's own SQLite connection, run with values by name.
 class Bare {
 public:
-    Bare(erpdb::Session& session, const QString& oracleSql) : db_(session.handle()) {
+    Bare(erpdb::Session& session, const QString& oracleSql)
+        : db_(erpdb::sqlite::sqliteSession(session).handle()) {
         const erpdb::front::OracleStatement statement =
             erpdb::front::parse(oracleSql, session.frontEndContext());
         parameters_ = statement.parameters;
@@ -98,7 +100,7 @@ private:
 };
 
 void exec(erpdb::Session& s, const char* sql) {
-    s.execRaw(QString::fromLatin1(sql));
+    erpdb::sqlite::sqliteSession(s).execRaw(QString::fromLatin1(sql));
 }
 
 }  // namespace

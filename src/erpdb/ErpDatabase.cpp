@@ -1,10 +1,14 @@
 // Creating stand-in databases from the schema scripts.
 #include "erpdb/ErpDatabase.h"
+#include "erpdb/sqlite/SqliteSession.h"
 
 #include "db/DatabaseError.h"
 #include "db/SqlLexer.h"
+#include "erpdb/BackEnd.h"
 #include "erpdb/OraError.h"
 #include "erpdb/Session.h"
+#include "erpdb/postgres/PgSchema.h"
+#include "erpdb/sqlite/SqliteSession.h"
 
 #include <sqlite3.h>
 
@@ -71,6 +75,7 @@ void createDataFile(const QString& path) {
         fail(QStringLiteral("Cannot create the database %1: %2").arg(path, message));
 }
 
+// The schema scripts, in one transaction.
 void runSchema(Session& session) {
     QDir dir(QStringLiteral(":/erpdb/schema"));
     const QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
@@ -90,13 +95,15 @@ void runSchema(Session& session) {
             }
         }
     }
+    session.commit();
+}
+
+void addTriggers(sqlite::SqliteSession& session) {
     try {
         session.execRaw(QString::fromUtf8(kTriggers));
     } catch (const db::DatabaseError& e) {
-        session.rollback();
         fail(QStringLiteral("triggers: %1").arg(e.message()));
     }
-    session.commit();
 }
 
 }  // namespace
@@ -122,13 +129,18 @@ QStringList splitScript(const QString& script) {
 }
 
 void createDatabase(const QString& path) {
+    if (backEndFor(path) == BackEnd::PostgreSql) {
+        postgres::createServerDatabase(path, runSchema);
+        return;
+    }
     if (QFileInfo::exists(path))
         fail(QStringLiteral("The database %1 already exists.").arg(path));
     try {
         createDataFile(path);
         Catalog(path, true);
-        auto session = Session::openTrusted(path);
+        auto session = sqlite::SqliteSession::openTrusted(path);
         runSchema(*session);
+        addTriggers(*session);
     } catch (const OraError& e) {
         removeDatabase(path);
         fail(e.message());
@@ -139,6 +151,10 @@ void createDatabase(const QString& path) {
 }
 
 void copyDatabase(const QString& from, const QString& to) {
+    if (backEndFor(to) == BackEnd::PostgreSql) {
+        postgres::copyServerDatabase(from, to);
+        return;
+    }
     removeDatabase(to);
     for (const QString& suffix : {QString(), QStringLiteral("-catalog")}) {
         if (!QFile::copy(from + suffix, to + suffix))
@@ -148,6 +164,10 @@ void copyDatabase(const QString& from, const QString& to) {
 }
 
 void removeDatabase(const QString& path) {
+    if (backEndFor(path) == BackEnd::PostgreSql) {
+        postgres::removeServerDatabase(path);
+        return;
+    }
     for (const QString& suffix :
          {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-catalog"),
           QStringLiteral("-catalog-wal"), QStringLiteral("-catalog-shm")})
@@ -156,6 +176,10 @@ void removeDatabase(const QString& path) {
 
 void setUserPassword(const QString& path, const QString& user, const QString& password,
                      HashStrength strength) {
+    if (backEndFor(path) == BackEnd::PostgreSql) {
+        postgres::setServerPassword(path, user, password);
+        return;
+    }
     try {
         Catalog(path).setUserPassword(user, password, strength);
     } catch (const OraError& e) {
@@ -165,6 +189,10 @@ void setUserPassword(const QString& path, const QString& user, const QString& pa
 
 void setRolePassword(const QString& path, const QString& role, const QString& password,
                      HashStrength strength) {
+    if (backEndFor(path) == BackEnd::PostgreSql) {
+        postgres::setServerPassword(path, role, password);
+        return;
+    }
     try {
         Catalog(path).setRolePassword(role, password, strength);
     } catch (const OraError& e) {

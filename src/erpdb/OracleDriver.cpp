@@ -3,7 +3,6 @@
 
 #include "db/DatabaseError.h"
 #include "db/Driver.h"
-#include "erpdb/BackEnd.h"
 #include "erpdb/OraError.h"
 #include "erpdb/Session.h"
 
@@ -17,13 +16,7 @@ std::unique_ptr<db::Connection> openDatabase(const QStringList& params) {
         throw db::DatabaseError(
             OraError::format(12154, QStringLiteral("TNS:could not resolve the connect identifier specified")),
             12154);
-    switch (backEndFor(name)) {
-        case BackEnd::Sqlite:
-            return Session::open(name, user, password);
-        case BackEnd::PostgreSql:
-            break;
-    }
-    refuseUnbuiltBackEnd(name);
+    return Session::open(name, user, password);
 }
 
 void registerDriver() {

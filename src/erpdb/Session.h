@@ -1,8 +1,9 @@
 #pragma once
-// One session of the ERP database stand-in on its SQLite back end: a SQLite connection to the
-// database file with the state Oracle keeps per session (user, NLS settings, company context,
-// package variables, enabled roles, session-private key lists), the statements it prepares, and
-// the session the stored packages run against.
+// One session of the ERP database stand-in, whichever back end serves the database: the state
+// Oracle keeps per session (user, NLS settings, company context, package variables, enabled roles,
+// sequence values drawn), the statements it prepares, and the session the stored packages run
+// against. A file path opens the SQLite back end (sqlite/SqliteSession.h), a postgresql:// URL the
+// server back end (postgres/PgSession.h); see BackEnd.h.
 
 #include "db/Connection.h"
 #include "erpdb/Nls.h"
@@ -19,35 +20,26 @@
 #include <utility>
 #include <vector>
 
-struct sqlite3;
-
 namespace erpdb {
-
-class Catalog;
 
 class Session : public db::Connection, public PackageSession {
 public:
-    // Opens a session as `user`; refused with ORA-01017 unless the password matches, and with
-    // ORA-12154 for a missing file or a server URL (not a file of this back end).
-    static std::unique_ptr<Session> open(const QString& path, const QString& user, const QString& password);
-    // Opens a session without a password, as the local administrator of the database file (who
-    // can read the file anyway): the command-line tool, the generators and the tests.
-    static std::unique_ptr<Session> openTrusted(const QString& path,
+    // Opens a session as `user` on the database named `database` (a file path or a server URL).
+    // Refused with ORA-01017 unless the password matches, and with ORA-12154 for a missing file, an
+    // unusable URL or a server that cannot be reached.
+    static std::unique_ptr<Session> open(const QString& database, const QString& user,
+                                         const QString& password);
+    // Opens a session without a password of the ERP user: for a file, as its local administrator
+    // (who can read the file anyway); for a server, as the server role that libpq's own settings
+    // name (PGUSER, the password file, NORDA_PASSWORD) acting as `user`. The command-line tool, the
+    // generators and the tests.
+    static std::unique_ptr<Session> openTrusted(const QString& database,
                                                 const QString& user = QStringLiteral("NORDA"));
     ~Session() override;
 
-    // db::Connection
-    std::unique_ptr<db::Statement> prepare(const QString& sql) override;
-    void begin() override;
-    void commit() override;
-    void rollback() override;
-    bool inTransaction() const override;
+    // db::Connection: prepare, begin, commit, rollback and inTransaction are the back end's.
     QString userName() const override { return user_; }
-    std::unique_ptr<db::Connection> openSibling(const QStringList& params) override;
-    SiblingOpener siblingOpener() override;
 
-    const QString& path() const { return path_; }
-    sqlite3* handle() const { return db_; }
     const NlsSettings& nls() const { return nls_; }
 
     // The company context of NORDA.PKG_NORDA; empty until SET_EMPRESA.
@@ -56,8 +48,6 @@ public:
     // PackageSession
     qint64 execute(const QString& oracleSql, const Params& params = {}) override;
     db::ResultSet query(const QString& oracleSql, const Params& params = {}) override;
-    // The write lock of the file that a writing transaction holds covers every row.
-    void lockRows(const QString& table, const Params& key) override;
     std::optional<double> currentCompany() const override { return company; }
     void setCurrentCompany(double code) override { company = code; }
     NlsSettings& nls() override { return nls_; }
@@ -68,11 +58,11 @@ public:
     }
 
     // SET ROLE: refused with ORA-01979 unless the password is the role's.
-    void setRole(const QString& role, const QString& password);
+    virtual void setRole(const QString& role, const QString& password) = 0;
     bool roleEnabled(const QString& role) const { return roles_.contains(role.toUpper()); }
 
-    Catalog& catalog();
-    qint64 nextValue(const QString& sequence);
+    // A value of the sequence that no session anywhere had before. ORA-02289 for an unknown one.
+    virtual qint64 nextValue(const QString& sequence) = 0;
     // ORA-08002 until this session drew a value of the sequence.
     qint64 currentValue(const QString& sequence) const;
 
@@ -85,23 +75,38 @@ public:
     // Call after a statement changed the schema.
     void schemaChanged() { dateColumns_.reset(); }
 
-    // SQLite text as it is, for the stand-in's own bookkeeping. Throws DatabaseError.
-    void execRaw(const QString& sqliteSql);
+    // A select, DML or DDL statement the front end read, prepared on this back end: the steps of
+    // an anonymous block.
+    virtual std::unique_ptr<db::Statement> prepareRead(const front::OracleStatement& statement) = 0;
 
-private:
-    Session(QString path, QString user);
-    void connect();
-    void registerFunctions();
-    const QSet<QString>& dateColumnNames();
+    // The unit of work of an anonymous block. beginUnit() starts a transaction; `writes` says the
+    // block may write, so that a back end with one writer takes that lock at once.
+    virtual void beginUnit(bool writes) = 0;
+    virtual void savepoint(const QString& name) = 0;
+    virtual void releaseSavepoint(const QString& name) = 0;
+    // Undoes what was done since the savepoint, and releases it.
+    virtual void rollbackToSavepoint(const QString& name) = 0;
 
-    QString path_;
+    // CREATE SEQUENCE, DROP SEQUENCE and COMMENT ON, as the front end read them (args).
+    virtual void runCatalogStatement(StatementKind kind, const QStringList& args) = 0;
+
+protected:
+    explicit Session(QString user) : user_(std::move(user)) {}
+    // Copies the settings that a second session of the same user starts with.
+    void copySettingsFrom(const Session& other);
+    // Upper-case names of the date columns of the ERP's tables.
+    virtual QSet<QString> readDateColumnNames() = 0;
+    // Notes the value a sequence gave this session, for currentValue().
+    void drew(const QString& sequence, qint64 value) { currentValues_.insert(sequence.toUpper(), value); }
+    void enableRole(const QString& role) { roles_.insert(role.toUpper()); }
+
     QString user_;
-    sqlite3* db_ = nullptr;
     NlsSettings nls_;
     QHash<QString, QVariant> packageVariables_;
     QSet<QString> roles_;
+
+private:
     QHash<QString, qint64> currentValues_;
-    std::unique_ptr<Catalog> catalog_;
     std::optional<QSet<QString>> dateColumns_;
 };
 

@@ -1,8 +1,8 @@
-// The statements the stand-in answers without SQLite.
+// The statements the stand-in answers itself: session settings, roles, transactions and the
+// catalog statements that each back end keeps its own way.
 #include "erpdb/SessionStatement.h"
 
 #include "db/DatabaseError.h"
-#include "erpdb/Catalog.h"
 #include "erpdb/OraError.h"
 #include "erpdb/Session.h"
 
@@ -48,18 +48,9 @@ qint64 SessionStatement::execute(std::vector<db::BoundValue>&, db::ResultSet* ro
                 session_.setRole(a[0], a[1]);
                 break;
             case StatementKind::CreateSequence:
-                session_.catalog().createSequence(a[0], a[1].toLongLong(), a[2].toLongLong());
-                break;
             case StatementKind::DropSequence:
-                session_.catalog().dropSequence(a[0]);
-                break;
             case StatementKind::CommentOn:
-                session_.execute(
-                    QStringLiteral("INSERT OR REPLACE INTO ERPDB_COMMENT (KIND, OBJECT_NAME, TEXT) "
-                                   "VALUES (:kind, :name, :text)"),
-                    {{QStringLiteral("kind"), a[0]},
-                     {QStringLiteral("name"), a[1]},
-                     {QStringLiteral("text"), a[2]}});
+                session_.runCatalogStatement(kind_, a);
                 break;
             case StatementKind::AlterSession:
                 alterSession(session_, a);

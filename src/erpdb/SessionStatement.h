@@ -1,6 +1,6 @@
 #pragma once
-// Statements that the stand-in runs itself instead of SQLite: SET ROLE, sequences, comments,
-// ALTER SESSION, COMMIT and ROLLBACK.
+// Statements that the stand-in runs itself rather than its back end's SQL: SET ROLE, sequences,
+// comments, ALTER SESSION, COMMIT and ROLLBACK.
 
 #include "db/Statement.h"
 #include "erpdb/front/OracleStatement.h"

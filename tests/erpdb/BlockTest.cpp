@@ -4,6 +4,7 @@
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "erpdb/sqlite/SqliteSession.h"
 #include "support/ErpDbFixture.h"
 #include "support/Errors.h"
 
@@ -175,7 +176,7 @@ TEST_F(BlockTest, only_blocks_that_write_wait_for_another_terminals_transaction)
 
     auto other = erpdb::Session::openTrusted(path());  // terminal 2 logs in meanwhile
     // Waiting for the lock fails within a moment instead of after the 30 s of a real session.
-    sqlite3_busy_timeout(other->handle(), 50);
+    sqlite3_busy_timeout(erpdb::sqlite::sqliteSession(*other).handle(), 50);
     const QString login[] = {
         QStringLiteral("BEGIN NORDA.SET_NLS_PARAMETERS; END;"),
         QStringLiteral("BEGIN NORDA.PKG_NORDA.SET_EMPRESA(:empresa); END;"),

@@ -28,11 +28,9 @@ TEST(OracleDriver, the_database_name_chooses_the_back_end) {
     }
 }
 
-TEST(OracleDriver, a_server_url_is_refused_until_its_back_end_is_built_without_showing_a_password) {
-    const QString url = QStringLiteral("postgresql://erp.frigorifico.local/norda");
-    const QString refusal = QStringLiteral(
-        "ORA-12154: TNS:the PostgreSQL back end of the ERP database stand-in is not built into this program "
-        "(postgresql://erp.frigorifico.local:5432/norda)");
+TEST(OracleDriver, an_unreachable_server_or_a_url_with_a_password_gives_one_message_without_the_password) {
+    // Nothing listens on port 1 of the loopback: libpq is refused at once.
+    const QString url = QStringLiteral("postgresql://127.0.0.1:1/norda");
     // A URL that carries a password is refused for that, first, without showing it.
     const QString withPassword =
         QStringLiteral("postgresql://norda:Segredo1@erp.frigorifico.local:5432/norda?password=Segredo2");
@@ -45,11 +43,12 @@ TEST(OracleDriver, a_server_url_is_refused_until_its_back_end_is_built_without_s
                    QStringLiteral("PASSWORD=Segredo3")});
     db::Query q(own);
     q.setSql(QStringLiteral("select user from dual"));
-    EXPECT_EQ(databaseErrorOf([&] { q.open(); }), refusal);
+    const QString refused = databaseErrorOf([&] { q.open(); });
+    EXPECT_TRUE(
+        refused.startsWith(QStringLiteral("ORA-12541: TNS:no listener at postgresql://127.0.0.1:1/norda")))
+        << refused.toStdString();
+    EXPECT_FALSE(refused.contains(QStringLiteral("Segredo"))) << refused.toStdString();
     EXPECT_FALSE(own.connected());
-
-    EXPECT_EQ(
-        databaseErrorOf([&] { erpdb::Session::open(url, QStringLiteral("NORDA"), QStringLiteral("x")); }),
-        refusal);
-    EXPECT_EQ(databaseErrorOf([&] { erpdb::Session::openTrusted(url); }), refusal);
+    EXPECT_TRUE(
+        databaseErrorOf([&] { erpdb::Session::openTrusted(url); }).startsWith(QStringLiteral("ORA-12541")));
 }

@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "erpdb/Catalog.h"
 #include "erpdb/ErpDatabase.h"
+#include "erpdb/sqlite/SqliteSession.h"
 #include "platform/DayNumber.h"
 #include "support/ErpDbFixture.h"
 #include "support/Errors.h"
@@ -253,7 +254,8 @@ TEST_F(SessionTest, nulls_sort_as_oracle_sorts_them) {
 TEST_F(SessionTest, locking_rows_holds_the_write_lock_until_the_transaction_ends) {
     const erpdb::Session::Params key{{QStringLiteral("ID_PALLET"), 1}};
     const auto writeLocked = [&] {
-        return sqlite3_txn_state(session().handle(), "main") == SQLITE_TXN_WRITE;
+        return sqlite3_txn_state(erpdb::sqlite::sqliteSession(session()).handle(), "main") ==
+               SQLITE_TXN_WRITE;
     };
 
     session().begin();
@@ -261,7 +263,7 @@ TEST_F(SessionTest, locking_rows_holds_the_write_lock_until_the_transaction_ends
     EXPECT_TRUE(writeLocked());
     session().rollback();
 
-    session().execRaw(QStringLiteral("BEGIN DEFERRED"));
+    erpdb::sqlite::sqliteSession(session()).execRaw(QStringLiteral("BEGIN DEFERRED"));
     value(QStringLiteral("select count(*) from norda_pcp.pallet"));
     EXPECT_FALSE(writeLocked());
     session().lockRows(QStringLiteral("NORDA_PCP.PALLET"), key);

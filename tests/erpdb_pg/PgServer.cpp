@@ -22,19 +22,6 @@ constexpr Oid kNumericOid = 1700;
     throw std::runtime_error(message.toStdString());
 }
 
-QString fixtureUrl() {
-    const QString path = qEnvironmentVariable("NORDA_PG_URL_FILE");
-    if (path.isEmpty())
-        fail(
-            QStringLiteral("NORDA_PG_URL_FILE is not set: run these tests through ctest, whose fixture "
-                           "pg_cluster_start starts the server"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("Cannot read the server's URL from %1: is the fixture's server running?")
-                 .arg(path));
-    return QString::fromUtf8(file.readAll()).trimmed();
-}
-
 QString numberText(QString text) {
     if (text.contains(u'.')) {
         while (text.endsWith(u'0'))
@@ -60,6 +47,24 @@ erpdb::front::Context frontEndContext(const QSet<QString>& dateColumns) {
 }
 
 }  // namespace
+
+QString fixtureUrl() {
+    const QString path = qEnvironmentVariable("NORDA_PG_URL_FILE");
+    if (path.isEmpty())
+        fail(
+            QStringLiteral("NORDA_PG_URL_FILE is not set: run these tests through ctest, whose fixture "
+                           "pg_cluster_start starts the server"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("Cannot read the server's URL from %1: is the fixture's server running?")
+                 .arg(path));
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+QString fixtureUrl(const QString& database) {
+    QString url = fixtureUrl();
+    return url.left(url.lastIndexOf(u'/') + 1) + database;
+}
 
 PgConnection::PgConnection(const QString& database) {
     const QByteArray url = fixtureUrl().toUtf8();

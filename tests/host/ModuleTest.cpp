@@ -2,6 +2,7 @@
 // hand-over, the language, the clock check and the window references.
 #include "db/DatabaseError.h"
 #include "db/Driver.h"
+#include "erpdb/sqlite/SqliteSession.h"
 #include "pallets/U_Pallet.h"
 #include "session/ClockCheck.h"
 #include "session/U_Datamodule_Library.h"
@@ -100,7 +101,7 @@ TEST_F(ModuleTest, language_absent_or_not_a_number_selects_portuguese) {
 TEST_F(ModuleTest, dbsync_without_the_session_table_raises_and_keeps_the_previous_parameters) {
     syncWithLanguage("2");
     const QStringList before = dataBase().params();
-    session().execRaw(QStringLiteral("DROP TABLE temp.NORDA__NORDA_SESSION"));
+    erpdb::sqlite::sqliteSession(session()).execRaw(QStringLiteral("DROP TABLE temp.NORDA__NORDA_SESSION"));
     EXPECT_THROW(module().DBSync(nullptr, &session(), nullptr), db::DatabaseError);
     EXPECT_EQ(dataBase().params(), before);
     EXPECT_EQ(dataBase().handle(), &session());

@@ -2,6 +2,7 @@
 // shelves, a box number that is not unique (the label is refused and not printed, the run goes on),
 // boxes recorded by their own labels, a failing allocation undone with its reason, and two terminals
 // allocating at once.
+#include "erpdb/sqlite/SqliteSession.h"
 #include "support/ErpDbFixture.h"
 #include "support/Receivers.h"
 
@@ -158,7 +159,7 @@ TEST_F(AlocaPrateleiraTest, boxes_recorded_by_their_labels_get_positions_even_wh
 }
 
 TEST_F(AlocaPrateleiraTest, a_shelf_that_cannot_be_written_undoes_each_box_with_its_reason) {
-    session().execRaw(
+    erpdb::sqlite::sqliteSession(session()).execRaw(
         QStringLiteral("CREATE TRIGGER TESTE_PRATELEIRA_BLOQUEADA BEFORE UPDATE ON "
                        "NORDA_PCP__ITEM_PRATELEIRA BEGIN SELECT RAISE(ABORT, 'prateleira "
                        "bloqueada'); END"));

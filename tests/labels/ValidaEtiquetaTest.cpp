@@ -2,6 +2,7 @@
 // passes, the rules for which checks run, the pieces and weights held against the raw material,
 // the generic order that closes its item, and what a refusal does to the run. Labels go to a TCP
 // listener standing for a network printer; nothing is recorded.
+#include "erpdb/sqlite/SqliteSession.h"
 #include "labels/U_GeraEtiquetaProducao.h"
 
 #include "support/ErpDbFixture.h"
@@ -540,7 +541,8 @@ TEST_F(ValidaEtiquetaTest, pieces_are_held_to_what_entered_the_order) {
 }
 
 TEST_F(ValidaEtiquetaTest, a_failing_piece_count_statement_refuses_the_label_without_a_message) {
-    session().execRaw(QStringLiteral("DROP TABLE NORDA_PCP__FAMILIA_COMPOSICAO_PRODUTO"));
+    erpdb::sqlite::sqliteSession(session()).execRaw(
+        QStringLiteral("DROP TABLE NORDA_PCP__FAMILIA_COMPOSICAO_PRODUTO"));
     TEtiqueta e = etiqueta();
     e.validaPcPrdRastreabilidade = true;
     const Desfecho d = roda(e);

@@ -2,6 +2,7 @@
 #include "support/ErpDbFixture.h"
 
 #include "erpdb/ErpDatabase.h"
+#include "erpdb/sqlite/SqliteSession.h"
 
 #include <QDir>
 
@@ -25,7 +26,7 @@ QString ErpDbTest::templatePath() {
         s->execute(
             QStringLiteral("INSERT INTO NORDA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) "
                            "VALUES (1, 'Frigorifico Teste')"));
-        s->execRaw(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        erpdb::sqlite::sqliteSession(*s).execRaw(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     });
     return path;
 }

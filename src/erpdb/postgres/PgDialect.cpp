@@ -37,6 +37,25 @@ CREATE OR REPLACE FUNCTION norda_ora.sysdate() RETURNS timestamp(0) LANGUAGE sql
                                           '0')::double precision))::timestamp(0)
 $$;
 
+-- Dates of the file back end are day numbers (days since 1899-12-30), and the stand-in's own tools
+-- bind them so: a number assigned to a DATE column is read as one.
+CREATE OR REPLACE FUNCTION norda_ora.day_number_date(numeric) RETURNS timestamp
+  LANGUAGE sql IMMUTABLE STRICT AS $$
+  SELECT (timestamp '1899-12-30' + make_interval(secs => round($1 * 86400)::double precision))::timestamp(0)
+$$;
+DO $$
+BEGIN
+  CREATE CAST (numeric AS timestamp) WITH FUNCTION norda_ora.day_number_date(numeric) AS ASSIGNMENT;
+EXCEPTION WHEN duplicate_object THEN
+  NULL;
+END
+$$;
+
+-- Oracle's USER: the role that logged on, or the ERP user a trusted session acts as (norda.user).
+CREATE OR REPLACE FUNCTION norda_ora.ora_user() RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT coalesce(nullif(current_setting('norda.user', true), ''), upper(session_user))
+$$;
+
 CREATE OR REPLACE FUNCTION norda_ora.add_days(timestamp, numeric) RETURNS timestamp(0)
   LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT ($1 + make_interval(secs => $2 * 86400))::timestamp(0) $$;
 CREATE OR REPLACE FUNCTION norda_ora.add_days(numeric, timestamp) RETURNS timestamp(0)
@@ -198,6 +217,18 @@ QString sequenceName(const QStringList& parts) {
     return parts.join(u'.').toLower();
 }
 
+bool isSessionTable(const QStringList& parts) {
+    return parts.size() == 2 && parts[0] == u"NORDA" &&
+           (parts[1] == u"CLAUSULA_IN" || parts[1] == u"NORDA_SESSION");
+}
+
+bool nextIsOpenParen(const front::OracleStatement& st, int last) {
+    for (size_t k = static_cast<size_t>(last) + 1; k < st.tokens.size(); ++k)
+        if (st.tokens[k].isSignificant())
+            return st.tokens[k].text(st.text) == u"(";
+    return false;
+}
+
 struct RenderState {
     bool ddl = false;
     QString previous;    // upper-case text of the previous significant token
@@ -219,12 +250,19 @@ QString renderToken(const front::OracleStatement& st, int i, const TokenNote& n,
             const QString name = n.parts.join(u'.');
             if (state.ddl && n.parts.size() == 1 && typeNames().contains(name))
                 return typeNames().value(name);
+            // NVL is COALESCE of two: the server's own form types a bound value by the other
+            // argument, where orafce's overloaded NVL cannot choose for an untyped one.
+            if (name == u"NVL" && nextIsOpenParen(st, n.last >= i ? n.last : i))
+                return QStringLiteral("COALESCE");
             return name;
         }
         case TokenRole::ErpTable:
             // The server puts an index in its table's schema and takes no schema in its name.
             if (state.ddl && state.previous == u"INDEX")
                 return n.parts[1];
+            // Oracle's global temporary tables are each connection's own.
+            if (isSessionTable(n.parts))
+                return QStringLiteral("pg_temp.") + n.parts[1];
             return n.parts.join(u'.');
         case TokenRole::ErpColumn:
             return n.parts.join(u'.');
@@ -242,7 +280,7 @@ QString renderToken(const front::OracleStatement& st, int i, const TokenNote& n,
             return QStringLiteral("norda_ora.sysdate()");
         case TokenRole::User:
             // The user who logged on, as Oracle's USER stays after SET ROLE (current_user would not).
-            return QStringLiteral("UPPER(SESSION_USER)");
+            return QStringLiteral("norda_ora.ora_user()");
         case TokenRole::Minus:
             return QStringLiteral("EXCEPT");
         case TokenRole::Division:

@@ -2,9 +2,9 @@
 #include "erpdb/sqlite/SqliteStatement.h"
 
 #include "db/DatabaseError.h"
-#include "erpdb/Session.h"
 #include "erpdb/sqlite/SqliteDialect.h"
 #include "erpdb/sqlite/SqliteErrors.h"
+#include "erpdb/sqlite/SqliteSession.h"
 #include "erpdb/sqlite/SqliteValues.h"
 
 #include <sqlite3.h>
@@ -41,7 +41,7 @@ db::FieldType typeFromValue(int sqliteType) {
 
 }  // namespace
 
-SqliteStatement::SqliteStatement(Session& session, const front::OracleStatement& statement)
+SqliteStatement::SqliteStatement(sqlite::SqliteSession& session, const front::OracleStatement& statement)
     : session_(session)
     , kind_(statement.kind)
     , parameters_(statement.parameters)

@@ -9,12 +9,14 @@ struct sqlite3_stmt;
 
 namespace erpdb {
 
-class Session;
+namespace sqlite {
+class SqliteSession;
+}
 
 class SqliteStatement : public db::Statement {
 public:
     // Throws DatabaseError (in Oracle's words) when SQLite refuses the rendered statement.
-    SqliteStatement(Session& session, const front::OracleStatement& statement);
+    SqliteStatement(sqlite::SqliteSession& session, const front::OracleStatement& statement);
     ~SqliteStatement() override;
 
     const QStringList& parameterNames() const override { return parameters_; }
@@ -28,7 +30,7 @@ private:
     // Whether the front end found result column `column` to be a date.
     bool typedAsDate(int column) const;
 
-    Session& session_;
+    sqlite::SqliteSession& session_;
     StatementKind kind_;
     QStringList parameters_;
     std::vector<bool> dateColumns_;

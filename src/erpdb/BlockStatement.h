@@ -1,9 +1,9 @@
 #pragma once
-// An anonymous block (read by the front end, see front/Block.h) run on the SQLite back end. A block
-// is atomic as a statement: when it fails, what it did since its last COMMIT is undone and an open
-// transaction of the caller stays open for the caller to decide. A block takes the database's write
-// lock only when one of its steps may write (DML, a writing package procedure, SELECT ... FOR
-// UPDATE), so that a block that only reads never waits for another terminal's writer.
+// An anonymous block (read by the front end, see front/Block.h) run on either back end. A block is
+// atomic as a statement: when it fails, what it did since its last COMMIT is undone and an open
+// transaction of the caller stays open for the caller to decide. The back end learns whether one
+// of its steps may write (DML, a writing package procedure, SELECT ... FOR UPDATE), so that a block
+// that only reads never waits for another terminal's writer on a back end with one writer.
 
 #include "db/Statement.h"
 #include "erpdb/front/Block.h"

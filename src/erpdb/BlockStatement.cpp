@@ -1,13 +1,11 @@
-// Running anonymous blocks on the SQLite back end: the block's unit of work, its steps and the
-// atomicity of its calls.
-#include "erpdb/sqlite/BlockStatement.h"
+// Running anonymous blocks: the block's unit of work, its steps and the atomicity of its calls.
+#include "erpdb/BlockStatement.h"
 
 #include "db/DatabaseError.h"
 #include "db/SqlLexer.h"
 #include "erpdb/OraError.h"
 #include "erpdb/Packages.h"
 #include "erpdb/Session.h"
-#include "erpdb/sqlite/SqliteStatement.h"
 #include "platform/DayNumber.h"
 
 #include <exception>
@@ -19,6 +17,9 @@ using front::Block;
 using front::BlockArg;
 using front::BlockSql;
 using front::BlockStep;
+
+const QString kBlockSavepoint = QStringLiteral("ERPDB_BLOCK");
+const QString kCallSavepoint = QStringLiteral("ERPDB_CALL");
 
 db::DatabaseError asDatabaseError(const OraError& e) {
     return db::DatabaseError(e.message(), e.code());
@@ -50,23 +51,26 @@ private:
     // one that only reads and sets session values must not wait for another terminal's writer.
     void startUnit() {
         if (ownTransaction_)
-            session_.execRaw(writes_ ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN DEFERRED"));
+            session_.beginUnit(writes_);
         else
-            session_.execRaw(QStringLiteral("SAVEPOINT ERPDB_BLOCK"));
+            session_.savepoint(kBlockSavepoint);
     }
     void finishUnit() {
         if (!session_.inTransaction())
             return;
-        session_.execRaw(ownTransaction_ ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ERPDB_BLOCK"));
+        if (ownTransaction_)
+            session_.commit();
+        else
+            session_.releaseSavepoint(kBlockSavepoint);
     }
     void undoUnit() noexcept {
         try {
             if (!session_.inTransaction())
                 return;
             if (ownTransaction_)
-                session_.execRaw(QStringLiteral("ROLLBACK"));
+                session_.rollback();
             else
-                session_.execRaw(QStringLiteral("ROLLBACK TO ERPDB_BLOCK; RELEASE ERPDB_BLOCK"));
+                session_.rollbackToSavepoint(kBlockSavepoint);
         } catch (...) {
             // The original error matters more than a failed undo.
         }
@@ -130,9 +134,9 @@ private:
         // Oracle goes on in a new transaction; the rest of the block stays atomic. A caller's
         // transaction was a writing one, and stays so.
         const bool write = writes_ || !ownTransaction_;
-        session_.execRaw(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN DEFERRED"));
+        session_.beginUnit(write);
         if (!ownTransaction_)
-            session_.execRaw(QStringLiteral("SAVEPOINT ERPDB_BLOCK"));
+            session_.savepoint(kBlockSavepoint);
     }
 
     void runStep(const BlockStep& step) {
@@ -210,19 +214,19 @@ private:
         for (const BlockArg& a : step.args)
             args.push_back(evaluate(a));
         // A call is atomic like a statement: what it did is undone when it fails.
-        session_.execRaw(QStringLiteral("SAVEPOINT ERPDB_CALL"));
+        session_.savepoint(kCallSavepoint);
         try {
             step.procedure->body(session_, args);
         } catch (...) {
             try {
                 if (session_.inTransaction())
-                    session_.execRaw(QStringLiteral("ROLLBACK TO ERPDB_CALL; RELEASE ERPDB_CALL"));
+                    session_.rollbackToSavepoint(kCallSavepoint);
             } catch (...) {
             }
             throw;
         }
         if (session_.inTransaction())
-            session_.execRaw(QStringLiteral("RELEASE ERPDB_CALL"));
+            session_.releaseSavepoint(kCallSavepoint);
         for (size_t i = 0; i < step.args.size(); ++i) {
             const BlockArg& a = step.args[i];
             if (a.param >= 0 && args[i] != params_[static_cast<size_t>(a.param)].value)
@@ -241,7 +245,7 @@ BlockStatement::BlockStatement(Session& session, const QString& source)
     : session_(session), source_(source), names_(db::sql::parameterNames(source)) {
     try {
         const auto prepare = [this](const front::OracleStatement& st) -> std::unique_ptr<db::Statement> {
-            return std::make_unique<SqliteStatement>(session_, st);
+            return session_.prepareRead(st);
         };
         body_ = front::readBlock(source_, names_, session_.frontEndContext(), prepare);
         writes_ = front::mayWrite(*body_);

@@ -1,0 +1,537 @@
+// Sessions on a PostgreSQL server: logging on, the connection's settings, commands under statement
+// savepoints, transactions and row locks.
+#include "erpdb/postgres/PgSession.h"
+
+#include "db/DatabaseError.h"
+#include "db/Driver.h"
+#include "erpdb/BlockStatement.h"
+#include "erpdb/OraError.h"
+#include "erpdb/SessionStatement.h"
+#include "erpdb/front/OracleFrontEnd.h"
+#include "erpdb/postgres/PgDialect.h"
+#include "erpdb/postgres/PgErrors.h"
+#include "erpdb/postgres/PgStatement.h"
+
+#include <libpq-fe.h>
+
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <vector>
+
+namespace erpdb::postgres {
+namespace {
+
+// As long as the file back end waits for another terminal's writer before ORA-00054.
+constexpr int kLockTimeoutMs = 30'000;
+constexpr const char* kConnectTimeoutSeconds = "10";
+
+// Oracle's global temporary tables: each connection has its own, which shadow nothing on the server
+// because the dialect names them in pg_temp.
+const char* const kSessionTables = R"sql(
+CREATE TEMP TABLE IF NOT EXISTS clausula_in (chave NUMERIC, numero NUMERIC, data TIMESTAMP(0), caracter VARCHAR(4000));
+CREATE INDEX IF NOT EXISTS ix_clausula_in_chave ON pg_temp.clausula_in (chave, numero);
+CREATE TEMP TABLE IF NOT EXISTS norda_session (name VARCHAR(100), c_value VARCHAR(4000), n_value NUMERIC);
+)sql";
+
+const QString kStatementSavepoint = QStringLiteral("norda_statement");
+
+void clearResult(pg_result* r) {
+    PQclear(r);
+}
+
+PgResult wrap(pg_result* r) {
+    return PgResult(r, clearResult);
+}
+
+[[noreturn]] void refuseLogon() {
+    throw db::DatabaseError(OraError::format(1017, QStringLiteral("invalid username/password; logon denied")),
+                            1017);
+}
+
+// A text value of a session setting: what the server's SQL reads back.
+QString settingText(const QVariant& v) {
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+        case QMetaType::Bool:
+            return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+        default:
+            return v.toString();
+    }
+}
+
+}  // namespace
+
+QString settingName(const QString& packageVariable) {
+    return QStringLiteral("norda.") + packageVariable.toLower().replace(u'.', QStringLiteral("__"));
+}
+
+PgSession::PgSession(Login login) : Session(login.oracleUser), login_(std::move(login)) {}
+
+PgSession::~PgSession() {
+    dropStatements();
+    if (conn_)
+        PQfinish(conn_);
+}
+
+std::unique_ptr<PgSession> PgSession::open(const QString& url, const QString& user, const QString& password) {
+    Login login{parseServerUrl(url), user.trimmed().toLower(), password, user.trimmed().toUpper()};
+    if (login.role.isEmpty())
+        refuseLogon();
+    std::unique_ptr<PgSession> session(new PgSession(std::move(login)));
+    session->connect();
+    return session;
+}
+
+std::unique_ptr<PgSession> PgSession::openTrusted(const QString& url, const QString& user) {
+    Login login{parseServerUrl(url), {}, {}, user.trimmed().toUpper()};
+    std::unique_ptr<PgSession> session(new PgSession(std::move(login)));
+    session->connect();
+    return session;
+}
+
+void PgSession::connect() {
+    const QByteArray host = login_.server.host.toUtf8();
+    const QByteArray port = QByteArray::number(login_.server.port);
+    const QByteArray database = login_.server.database.toUtf8();
+    const QByteArray role = login_.role.toUtf8();
+    const QByteArray password = login_.password.toUtf8();
+    std::vector<const char*> keys{"host",           "port", "dbname", "connect_timeout", "application_name",
+                                  "client_encoding"};
+    std::vector<const char*> values{host.constData(),       port.constData(), database.constData(),
+                                    kConnectTimeoutSeconds, "norda",          "UTF8"};
+    if (!role.isEmpty()) {
+        keys.push_back("user");
+        values.push_back(role.constData());
+    }
+    if (!password.isEmpty()) {
+        keys.push_back("password");
+        values.push_back(password.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        // libpq's message names the server and the role, never the password.
+        const QString message = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+        const bool refused = PQconnectionNeedsPassword(conn_) ||
+                             message.contains(QLatin1String("password")) ||
+                             message.contains(QLatin1String("role \""));
+        PQfinish(conn_);
+        conn_ = nullptr;
+        if (refused)
+            refuseLogon();
+        throw db::DatabaseError(
+            OraError::format(12541, QStringLiteral("TNS:no listener at %1: %2")
+                                        .arg(login_.server.toString(), message.section(u'\n', -1).trimmed())),
+            12541);
+    }
+    setUpConnection();
+}
+
+void PgSession::setUpConnection() {
+    execServer(sessionSetup());
+    execServer(
+        QStringLiteral("SET lock_timeout = %1; SET DateStyle = ISO, YMD; SET client_min_messages = warning")
+            .arg(kLockTimeoutMs));
+    execServer(QString::fromUtf8(kSessionTables));
+    // SYSDATE is this machine's local time, as on the file back end.
+    setServerSetting(QStringLiteral("TimeZone"), QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+    if (login_.role.isEmpty())
+        setServerSetting(QStringLiteral("norda.user"), login_.oracleUser);
+    const PgResult r = queryServer(QStringLiteral("SELECT to_regtype('oracle.date')::oid"), {});
+    oracleDateOid_ = PQgetisnull(r.get(), 0, 0) ? 0 : QByteArray(PQgetvalue(r.get(), 0, 0)).toUInt();
+    if (!oracleDateOid_)
+        throw db::DatabaseError(
+            OraError::format(12154, QStringLiteral("TNS:%1 is not a database of the stand-in (no orafce)")
+                                        .arg(login_.server.toString())),
+            12154);
+    syncedDateFormat_.clear();
+    syncedClockOffset_.clear();
+    settingsStale_ = true;
+}
+
+void PgSession::reconnectIfBroken() {
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK)
+        return;
+    if (conn_) {
+        PQfinish(conn_);
+        conn_ = nullptr;
+    }
+    ++generation_;
+    connect();
+}
+
+void PgSession::setServerSetting(const QString& name, const QString& value) {
+    queryServer(QStringLiteral("SELECT set_config($1, $2, false)"), {name, value});
+}
+
+void PgSession::syncSettings() {
+    if (PQtransactionStatus(conn_) == PQTRANS_INERROR)
+        return;
+    if (!nls_.dateFormat.isEmpty() && nls_.dateFormat != syncedDateFormat_) {
+        setServerSetting(QStringLiteral("orafce.nls_date_format"), nls_.dateFormat);
+        syncedDateFormat_ = nls_.dateFormat;
+    }
+    const QString offset = qEnvironmentVariable("ERPDB_CLOCK_OFFSET_SECONDS").trimmed();
+    if (offset != syncedClockOffset_) {
+        bool ok = false;
+        offset.toLongLong(&ok);
+        setServerSetting(QStringLiteral("norda.clock_offset"), ok ? offset : QString());
+        syncedClockOffset_ = offset;
+    }
+    if (settingsStale_) {
+        settingsStale_ = false;
+        setServerSetting(QStringLiteral("norda.empresa"), company ? settingText(*company) : QString());
+        for (auto it = packageVariables_.cbegin(); it != packageVariables_.cend(); ++it)
+            setServerSetting(settingName(it.key()), settingText(it.value()));
+        // A rollback may have undone the date format too.
+        if (!nls_.dateFormat.isEmpty()) {
+            setServerSetting(QStringLiteral("orafce.nls_date_format"), nls_.dateFormat);
+            syncedDateFormat_ = nls_.dateFormat;
+        }
+    }
+}
+
+void PgSession::execServer(const QString& serverSql) {
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+        raiseLostConnection(QStringLiteral("not connected"), serverSql);
+    const PgResult r = wrap(PQexec(conn_, serverSql.toUtf8().constData()));
+    const ExecStatusType status = PQresultStatus(r.get());
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        return;
+    if (PQstatus(conn_) != CONNECTION_OK)
+        raiseLostConnection(QString::fromUtf8(PQerrorMessage(conn_)), serverSql);
+    raiseServerError(r.get(), serverSql);
+}
+
+PgResult PgSession::queryServer(const QString& serverSql, const QStringList& values) {
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+        raiseLostConnection(QStringLiteral("not connected"), serverSql);
+    std::vector<QByteArray> utf8;
+    std::vector<const char*> bound;
+    utf8.reserve(static_cast<size_t>(values.size()));
+    for (const QString& v : values) {
+        utf8.push_back(v.toUtf8());
+        bound.push_back(v.isNull() ? nullptr : utf8.back().constData());
+    }
+    PgResult r = wrap(PQexecParams(conn_, serverSql.toUtf8().constData(), static_cast<int>(bound.size()),
+                                   nullptr, bound.data(), nullptr, nullptr, 0));
+    const ExecStatusType status = PQresultStatus(r.get());
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        return r;
+    if (PQstatus(conn_) != CONNECTION_OK)
+        raiseLostConnection(QString::fromUtf8(PQerrorMessage(conn_)), serverSql);
+    raiseServerError(r.get(), serverSql);
+}
+
+namespace {
+
+// The results of one command of a pipeline, up to its end (a null result); the first is kept.
+PgResult takeResults(pg_conn* conn) {
+    PgResult first = wrap(nullptr);
+    while (pg_result* r = PQgetResult(conn)) {
+        if (!first)
+            first.reset(r);
+        else
+            PQclear(r);
+        if (PQstatus(conn) != CONNECTION_OK)
+            break;
+    }
+    return first;
+}
+
+bool failed(const PgResult& r) {
+    if (!r)
+        return true;
+    const ExecStatusType s = PQresultStatus(r.get());
+    return s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK;
+}
+
+// The value a refusal says the server could not type: its number; -1 for an overloaded function
+// it could not choose for untyped values; -2 for a type that does not fit where the value is used;
+// 0 for another refusal.
+int untypedValue(const pg_result* r) {
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    const QByteArray s(state ? state : "");
+    if (s == "42883" || s == "42804")
+        return -2;
+    if (s != "42P18" && s != "42P08" && s != "42725")
+        return 0;
+    static const QRegularExpression parameter(QStringLiteral("parameter \\$(\\d+)"));
+    const auto m = parameter.match(QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+}  // namespace
+
+PgResult PgSession::command(const std::function<int(pg_conn*)>& send, const QString& statement,
+                            int* untyped) {
+    reconnectIfBroken();
+    syncSettings();
+    const bool guarded = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+    PgResult main = wrap(nullptr);
+    if (!guarded) {
+        if (!send(conn_))
+            raiseLostConnection(QString::fromUtf8(PQerrorMessage(conn_)), statement);
+        main = takeResults(conn_);
+    } else {
+        // SAVEPOINT, the command and RELEASE go in one round trip.
+        const QByteArray savepoint = QStringLiteral("SAVEPOINT %1").arg(kStatementSavepoint).toLatin1();
+        const QByteArray release = QStringLiteral("RELEASE SAVEPOINT %1").arg(kStatementSavepoint).toLatin1();
+        const bool sent =
+            PQenterPipelineMode(conn_) &&
+            PQsendQueryParams(conn_, savepoint.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+            send(conn_) &&
+            PQsendQueryParams(conn_, release.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+            PQpipelineSync(conn_);
+        if (!sent) {
+            const QString message = QString::fromUtf8(PQerrorMessage(conn_));
+            PQfinish(conn_);
+            conn_ = nullptr;
+            raiseLostConnection(message, statement);
+        }
+        const PgResult begun = takeResults(conn_);
+        main = takeResults(conn_);
+        const PgResult released = takeResults(conn_);
+        // The pipeline's end.
+        while (pg_result* r = PQgetResult(conn_)) {
+            const bool end = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (end || PQstatus(conn_) != CONNECTION_OK)
+                break;
+        }
+        PQexitPipelineMode(conn_);
+        if (PQstatus(conn_) == CONNECTION_OK && failed(begun) == false && failed(main))
+            execServer(
+                QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(kStatementSavepoint));
+        if (failed(begun) && !failed(main))
+            main = wrap(nullptr);
+        Q_UNUSED(released);
+    }
+    if (!failed(main))
+        return main;
+    if (PQstatus(conn_) != CONNECTION_OK)
+        raiseLostConnection(QString::fromUtf8(PQerrorMessage(conn_)), statement);
+    if (!main)
+        raiseLostConnection(QString::fromUtf8(PQerrorMessage(conn_)), statement);
+    if (untyped) {
+        *untyped = untypedValue(main.get());
+        if (*untyped != 0)
+            return wrap(nullptr);
+    }
+    raiseServerError(main.get(), statement);
+}
+
+QByteArray PgSession::newStatementName() {
+    return QByteArrayLiteral("norda_") + QByteArray::number(++statementCounter_);
+}
+
+std::unique_ptr<db::Statement> PgSession::prepare(const QString& sql) {
+    try {
+        const front::OracleStatement statement = front::parse(sql, frontEndContext());
+        switch (statement.kind) {
+            case StatementKind::Block:
+                return std::make_unique<BlockStatement>(*this, sql);
+            case StatementKind::Select:
+            case StatementKind::Insert:
+            case StatementKind::Update:
+            case StatementKind::Delete:
+            case StatementKind::Ddl:
+                return prepareRead(statement);
+            default:
+                return std::make_unique<SessionStatement>(*this, statement);
+        }
+    } catch (const OraError& e) {
+        throw db::DatabaseError(e.message(), e.code(), front::quotableText(sql));
+    }
+}
+
+std::unique_ptr<db::Statement> PgSession::prepareRead(const front::OracleStatement& statement) {
+    return std::make_unique<PgStatement>(*this, statement);
+}
+
+void PgSession::begin() {
+    if (inTransaction())
+        throw db::DatabaseError(QStringLiteral("A transaction is already active."));
+    beginUnit(true);
+}
+
+void PgSession::beginUnit(bool) {
+    // Rows are locked one by one on the server: a block that writes need not take more at once.
+    reconnectIfBroken();
+    execServer(QStringLiteral("BEGIN"));
+}
+
+void PgSession::commit() {
+    if (inTransaction())
+        execServer(QStringLiteral("COMMIT"));
+}
+
+void PgSession::rollback() {
+    if (!inTransaction())
+        return;
+    settingsStale_ = true;
+    execServer(QStringLiteral("ROLLBACK"));
+}
+
+bool PgSession::inTransaction() const {
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+        return false;
+    const PGTransactionStatusType s = PQtransactionStatus(conn_);
+    return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+}
+
+void PgSession::savepoint(const QString& name) {
+    execServer(QStringLiteral("SAVEPOINT ") + name);
+}
+
+void PgSession::releaseSavepoint(const QString& name) {
+    execServer(QStringLiteral("RELEASE SAVEPOINT ") + name);
+}
+
+void PgSession::rollbackToSavepoint(const QString& name) {
+    settingsStale_ = true;
+    execServer(QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(name));
+}
+
+void PgSession::runCatalogStatement(StatementKind kind, const QStringList& args) {
+    front::OracleStatement st;
+    st.kind = kind;
+    st.args = args;
+    const Rendered r = renderSessionStatement(st);
+    command(
+        [&](pg_conn* c) {
+            std::vector<QByteArray> utf8;
+            std::vector<const char*> values;
+            utf8.reserve(static_cast<size_t>(r.values.size()));
+            for (const QString& v : r.values) {
+                utf8.push_back(v.toUtf8());
+                values.push_back(utf8.back().constData());
+            }
+            return PQsendQueryParams(c, r.text.toUtf8().constData(), static_cast<int>(values.size()), nullptr,
+                                     values.data(), nullptr, nullptr, 0);
+        },
+        r.text);
+    if (kind != StatementKind::CommentOn)
+        schemaChanged();
+}
+
+void PgSession::lockRows(const QString& table, const Params& key) {
+    if (!inTransaction()) {
+        const QString text =
+            QStringLiteral("internal error: rows of %1 locked outside a transaction").arg(table);
+        throw db::DatabaseError(OraError::format(600, text), 600);
+    }
+    // The table's and the columns' names are constants of the calling package.
+    QStringList conditions;
+    for (const auto& [column, value] : key)
+        conditions << QStringLiteral("%1 = :%1").arg(column);
+    query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 FOR UPDATE")
+              .arg(table, conditions.join(QStringLiteral(" AND "))),
+          key);
+}
+
+void PgSession::setCurrentCompany(double code) {
+    Session::setCurrentCompany(code);
+    settingsStale_ = true;
+}
+
+void PgSession::setPackageVariable(const QString& name, const QVariant& value) {
+    Session::setPackageVariable(name, value);
+    settingsStale_ = true;
+}
+
+void PgSession::setRole(const QString& role, const QString& password) {
+    const QString name = role.toUpper();
+    // The server checks the role's password by a log-on of its own (SCRAM: the password never
+    // crosses the network), on a connection that is closed at once.
+    Login check{login_.server, name.toLower(), password, name};
+    bool granted = false;
+    if (!password.isEmpty()) {
+        try {
+            PgSession probe(check);
+            probe.connect();
+            granted = true;
+        } catch (const db::DatabaseError& e) {
+            if (e.code() != 1017)
+                throw;
+        }
+    }
+    if (granted) {
+        enableRole(name);
+        return;
+    }
+    const PgResult known =
+        queryServer(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = $1"), {name.toLower()});
+    if (PQntuples(known.get()) == 0)
+        throw db::DatabaseError(OraError::format(1919, QStringLiteral("role '%1' does not exist").arg(name)),
+                                1919, QStringLiteral("SET ROLE ..."));
+    throw db::DatabaseError(
+        OraError::format(1979, QStringLiteral("missing or invalid password for role '%1'").arg(name)), 1979,
+        QStringLiteral("SET ROLE ..."));
+}
+
+qint64 PgSession::nextValue(const QString& sequence) {
+    const QString name = sequence.toUpper();
+    const QString sql = QStringLiteral("SELECT nextval($1::regclass)");
+    const QByteArray text = name.toLower().toUtf8();
+    PgResult r = wrap(nullptr);
+    try {
+        r = command(
+            [&](pg_conn* c) {
+                const char* values[] = {text.constData()};
+                return PQsendQueryParams(c, "SELECT nextval($1::text::regclass)", 1, nullptr, values, nullptr,
+                                         nullptr, 0);
+            },
+            sql);
+    } catch (const db::DatabaseError& e) {
+        if (e.code() == 942)
+            throw OraError(2289, QStringLiteral("sequence does not exist (%1)").arg(name));
+        throw;
+    }
+    const qint64 value = QByteArray(PQgetvalue(r.get(), 0, 0)).toLongLong();
+    drew(name, value);
+    return value;
+}
+
+std::unique_ptr<db::Connection> PgSession::openSibling(const QStringList& params) {
+    const QString user = db::parameterValue(params, QStringLiteral("USER NAME"));
+    const QString password = db::parameterValue(params, QStringLiteral("PASSWORD"));
+    if (user.isEmpty() && password.isEmpty()) {
+        std::unique_ptr<PgSession> sibling(new PgSession(login_));
+        sibling->copySettingsFrom(*this);
+        sibling->connect();
+        return sibling;
+    }
+    return open(login_.server.toString(), user, password);
+}
+
+db::Connection::SiblingOpener PgSession::siblingOpener() {
+    // An unconnected session holds the copies.
+    std::shared_ptr<PgSession> settings(new PgSession(login_));
+    settings->copySettingsFrom(*this);
+    return [settings] {
+        std::unique_ptr<PgSession> sibling(new PgSession(settings->login_));
+        sibling->copySettingsFrom(*settings);
+        sibling->connect();
+        return std::unique_ptr<db::Connection>(std::move(sibling));
+    };
+}
+
+QSet<QString> PgSession::readDateColumnNames() {
+    QSet<QString> names;
+    const PgResult r =
+        queryServer(QStringLiteral("SELECT DISTINCT upper(column_name) FROM information_schema.columns "
+                                   "WHERE table_schema LIKE 'norda%' AND data_type LIKE 'timestamp%'"),
+                    {});
+    for (int row = 0; row < PQntuples(r.get()); ++row)
+        names.insert(QString::fromUtf8(PQgetvalue(r.get(), row, 0)));
+    return names;
+}
+
+}  // namespace erpdb::postgres

@@ -1,0 +1,112 @@
+#pragma once
+// A session of the stand-in on a PostgreSQL server (with orafce): a libpq connection that runs what
+// the Oracle front end read, rendered by the PostgreSQL dialect. The state Oracle keeps per session
+// lives here as on the file back end; what the server's own SQL reads of it (the company context,
+// package variables, the NLS date format, the clock offset) is mirrored into the connection's
+// settings before the next statement. Rows are locked with SELECT ... FOR UPDATE, and every
+// statement inside a transaction runs under a savepoint, so that a failed one undoes only itself
+// and the transaction goes on, as in Oracle. A broken connection fails the statement in flight with
+// ORA-03113 and is made again at the next statement.
+
+#include "erpdb/ServerUrl.h"
+#include "erpdb/Session.h"
+
+#include <QByteArray>
+
+#include <functional>
+#include <memory>
+
+struct pg_conn;
+struct pg_result;
+
+namespace erpdb::postgres {
+
+// A finished result, cleared when it goes.
+using PgResult = std::unique_ptr<pg_result, void (*)(pg_result*)>;
+
+class PgSession : public Session {
+public:
+    // See Session::open and Session::openTrusted; `url` is postgresql://host[:port]/database.
+    static std::unique_ptr<PgSession> open(const QString& url, const QString& user, const QString& password);
+    static std::unique_ptr<PgSession> openTrusted(const QString& url,
+                                                  const QString& user = QStringLiteral("NORDA"));
+    ~PgSession() override;
+
+    // db::Connection
+    std::unique_ptr<db::Statement> prepare(const QString& sql) override;
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+    std::unique_ptr<db::Connection> openSibling(const QStringList& params) override;
+    SiblingOpener siblingOpener() override;
+
+    // PackageSession
+    void lockRows(const QString& table, const Params& key) override;
+    void setCurrentCompany(double code) override;
+    void setPackageVariable(const QString& name, const QVariant& value) override;
+
+    void setRole(const QString& role, const QString& password) override;
+    qint64 nextValue(const QString& sequence) override;
+    std::unique_ptr<db::Statement> prepareRead(const front::OracleStatement& statement) override;
+    void beginUnit(bool writes) override;
+    void savepoint(const QString& name) override;
+    void releaseSavepoint(const QString& name) override;
+    void rollbackToSavepoint(const QString& name) override;
+    void runCatalogStatement(StatementKind kind, const QStringList& args) override;
+
+    const ServerUrl& server() const { return login_.server; }
+
+    // For this back end's statements --------------------------------------------------------------
+    // Sends one command with `send` (a PQsend* call on the connection) and returns its result, or
+    // throws the server's error in Oracle's words. Inside a transaction the command runs under a
+    // savepoint. `statement` is the Oracle text, for messages. With `untyped`, a command the server
+    // refused because it could not tell a value's type returns no result instead, and sets it to the
+    // number of the value the server named (1 for $1), to -1 for an overloaded function it could not
+    // choose, or to -2 for a value whose type does not fit where it is used.
+    PgResult command(const std::function<int(pg_conn*)>& send, const QString& statement,
+                     int* untyped = nullptr);
+    // Server SQL without values (transaction control, settings). Throws DatabaseError.
+    void execServer(const QString& serverSql);
+    // Server SQL with text values bound to $1..$n. Throws DatabaseError.
+    PgResult queryServer(const QString& serverSql, const QStringList& values);
+    // Grows each time the connection is made again: prepared statements of an older connection are
+    // gone from the server.
+    int generation() const { return generation_; }
+    QByteArray newStatementName();
+    // The type of orafce's DATE, which results report as a date like the server's timestamp.
+    unsigned oracleDateType() const { return oracleDateOid_; }
+
+protected:
+    QSet<QString> readDateColumnNames() override;
+
+private:
+    struct Login {
+        ServerUrl server;
+        QString role;      // the server role to log on as; empty: libpq's own (PGUSER)
+        QString password;  // empty: libpq's password file
+        QString oracleUser;
+    };
+    explicit PgSession(Login login);
+    void connect();
+    void setUpConnection();
+    // Mirrors what the server's SQL reads of this session into the connection's settings.
+    void syncSettings();
+    void setServerSetting(const QString& name, const QString& value);
+    void reconnectIfBroken();
+
+    Login login_;
+    pg_conn* conn_ = nullptr;
+    int generation_ = 0;
+    qint64 statementCounter_ = 0;
+    unsigned oracleDateOid_ = 0;
+    // What the connection's settings hold now; a rollback may undo them.
+    QString syncedDateFormat_;
+    QString syncedClockOffset_;
+    bool settingsStale_ = true;
+};
+
+// The server's setting that mirrors a package variable or the company context.
+QString settingName(const QString& packageVariable);
+
+}  // namespace erpdb::postgres
