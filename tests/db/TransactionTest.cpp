@@ -62,7 +62,8 @@ TEST_F(TransactionTest, a_failed_statement_leaves_the_transaction_open_with_earl
 }
 
 TEST_F(TransactionTest, two_connections_writing_at_once_neither_fail_nor_lose_a_write) {
-    exec(QStringLiteral("insert into norda_ven.layout_exp (id_layout_exp, ativo) values (1, 0)"));
+    // The counter is a NUMBER(10): a server holds a column to its precision, as Oracle does.
+    exec(QStringLiteral("insert into norda_ven.layout_exp (id_layout_exp, id_idioma) values (1, 0)"));
     constexpr int kPerThread = 150;
     auto worker = [this](bool explicitTransactions, QString* failure) {
         auto s = openSession();
@@ -70,9 +71,10 @@ TEST_F(TransactionTest, two_connections_writing_at_once_neither_fail_nor_lose_a_
             for (int i = 0; i < kPerThread; ++i) {
                 if (explicitTransactions)
                     s->begin();
-                s->execute(QStringLiteral("select ativo from norda_ven.layout_exp where id_layout_exp = 1"));
+                s->execute(
+                    QStringLiteral("select id_idioma from norda_ven.layout_exp where id_layout_exp = 1"));
                 s->execute(QStringLiteral(
-                    "update norda_ven.layout_exp set ativo = ativo + 1 where id_layout_exp = 1"));
+                    "update norda_ven.layout_exp set id_idioma = id_idioma + 1 where id_layout_exp = 1"));
                 if (explicitTransactions)
                     s->commit();
             }
@@ -87,7 +89,7 @@ TEST_F(TransactionTest, two_connections_writing_at_once_neither_fail_nor_lose_a_
     b.join();
     EXPECT_TRUE(failureA.isEmpty()) << failureA.toStdString();
     EXPECT_TRUE(failureB.isEmpty()) << failureB.toStdString();
-    EXPECT_EQ(value(QStringLiteral("select ativo from norda_ven.layout_exp")).toInt(), 2 * kPerThread);
+    EXPECT_EQ(value(QStringLiteral("select id_idioma from norda_ven.layout_exp")).toInt(), 2 * kPerThread);
 }
 
 TEST_F(TransactionTest, run_commits_when_the_work_returns_and_gives_back_its_result) {

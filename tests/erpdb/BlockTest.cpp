@@ -170,6 +170,8 @@ TEST_F(BlockTest, registers_the_use_of_an_export_layout) {
 }
 
 TEST_F(BlockTest, only_blocks_that_write_wait_for_another_terminals_transaction) {
+    if (onServer())
+        GTEST_SKIP() << "the file's one writer; the server locks rows (PgSessionTest)";
     exec(QStringLiteral("insert into norda_ven.layout_exp (id_layout_exp, ativo) values (5, 1)"));
     session().begin();  // terminal 1 holds the write lock in a long transaction
     exec(insertCompany(2).chopped(1));

@@ -23,6 +23,8 @@ using testsupport::ErpDbTest;
 class SessionTest : public ErpDbTest {};
 
 TEST_F(SessionTest, creates_every_table_with_a_comment) {
+    if (onServer())
+        GTEST_SKIP() << "reads the file's own table list";
     const QVariant tables = value(
         QStringLiteral("select count(*) from sqlite_master where type = 'table' and name like 'NORDA%'"));
     const QVariant comments =
@@ -78,7 +80,10 @@ TEST_F(SessionTest, errors_come_in_oracle_words_with_the_module_names) {
     });
     EXPECT_TRUE(duplicate.startsWith(QLatin1String("ORA-00001: unique constraint")))
         << duplicate.toStdString();
-    EXPECT_TRUE(duplicate.contains(QLatin1String("NORDA_FIS.EMPRESA"))) << duplicate.toStdString();
+    // The file names the key's columns, the server (as Oracle) the constraint: both in the module's names.
+    EXPECT_TRUE(duplicate.contains(QLatin1String("(NORDA_FIS.")) &&
+                duplicate.contains(QLatin1String("EMPRESA")))
+        << duplicate.toStdString();
 
     const QString missing =
         databaseErrorOf([&] { value(QStringLiteral("select * from norda_pcp.nao_existe")); });
@@ -252,6 +257,8 @@ TEST_F(SessionTest, nulls_sort_as_oracle_sorts_them) {
 // On SQLite a row lock is the file's write lock: held already by a writing transaction, taken by a
 // transaction that has only read, and refused outside a transaction, where nothing could hold it.
 TEST_F(SessionTest, locking_rows_holds_the_write_lock_until_the_transaction_ends) {
+    if (onServer())
+        GTEST_SKIP() << "the file's write lock; the server locks rows (PgSessionTest)";
     const erpdb::Session::Params key{{QStringLiteral("ID_PALLET"), 1}};
     const auto writeLocked = [&] {
         return sqlite3_txn_state(erpdb::sqlite::sqliteSession(session()).handle(), "main") ==

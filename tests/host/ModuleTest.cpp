@@ -101,7 +101,11 @@ TEST_F(ModuleTest, language_absent_or_not_a_number_selects_portuguese) {
 TEST_F(ModuleTest, dbsync_without_the_session_table_raises_and_keeps_the_previous_parameters) {
     syncWithLanguage("2");
     const QStringList before = dataBase().params();
-    erpdb::sqlite::sqliteSession(session()).execRaw(QStringLiteral("DROP TABLE temp.NORDA__NORDA_SESSION"));
+    if (onServer())
+        session().execute(QStringLiteral("DROP TABLE NORDA.NORDA_SESSION"));
+    else
+        erpdb::sqlite::sqliteSession(session()).execRaw(
+            QStringLiteral("DROP TABLE temp.NORDA__NORDA_SESSION"));
     EXPECT_THROW(module().DBSync(nullptr, &session(), nullptr), db::DatabaseError);
     EXPECT_EQ(dataBase().params(), before);
     EXPECT_EQ(dataBase().handle(), &session());

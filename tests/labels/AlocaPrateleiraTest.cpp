@@ -2,6 +2,7 @@
 // shelves, a box number that is not unique (the label is refused and not printed, the run goes on),
 // boxes recorded by their own labels, a failing allocation undone with its reason, and two terminals
 // allocating at once.
+#include "erpdb/postgres/PgSession.h"
 #include "erpdb/sqlite/SqliteSession.h"
 #include "support/ErpDbFixture.h"
 #include "support/Receivers.h"
@@ -159,10 +160,17 @@ TEST_F(AlocaPrateleiraTest, boxes_recorded_by_their_labels_get_positions_even_wh
 }
 
 TEST_F(AlocaPrateleiraTest, a_shelf_that_cannot_be_written_undoes_each_box_with_its_reason) {
-    erpdb::sqlite::sqliteSession(session()).execRaw(
-        QStringLiteral("CREATE TRIGGER TESTE_PRATELEIRA_BLOQUEADA BEFORE UPDATE ON "
-                       "NORDA_PCP__ITEM_PRATELEIRA BEGIN SELECT RAISE(ABORT, 'prateleira "
-                       "bloqueada'); END"));
+    if (onServer())
+        dynamic_cast<erpdb::postgres::PgSession&>(session()).execServer(QStringLiteral(
+            "CREATE FUNCTION norda_pcp.teste_bloqueia() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$ BEGIN RAISE EXCEPTION 'prateleira bloqueada'; END $$; "
+            "CREATE TRIGGER teste_prateleira_bloqueada BEFORE UPDATE ON norda_pcp.item_prateleira "
+            "FOR EACH ROW EXECUTE FUNCTION norda_pcp.teste_bloqueia()"));
+    else
+        erpdb::sqlite::sqliteSession(session()).execRaw(
+            QStringLiteral("CREATE TRIGGER TESTE_PRATELEIRA_BLOQUEADA BEFORE UPDATE ON "
+                           "NORDA_PCP__ITEM_PRATELEIRA BEGIN SELECT RAISE(ABORT, 'prateleira "
+                           "bloqueada'); END"));
     TEtiqueta e = etiqueta(QString(), 2);
     e.atualizaPrateleira = true;
     e.tipoPrateleira = QStringLiteral("P");

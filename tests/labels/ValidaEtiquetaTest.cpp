@@ -541,8 +541,7 @@ TEST_F(ValidaEtiquetaTest, pieces_are_held_to_what_entered_the_order) {
 }
 
 TEST_F(ValidaEtiquetaTest, a_failing_piece_count_statement_refuses_the_label_without_a_message) {
-    erpdb::sqlite::sqliteSession(session()).execRaw(
-        QStringLiteral("DROP TABLE NORDA_PCP__FAMILIA_COMPOSICAO_PRODUTO"));
+    exec(QStringLiteral("DROP TABLE NORDA_PCP.FAMILIA_COMPOSICAO_PRODUTO"));
     TEtiqueta e = etiqueta();
     e.validaPcPrdRastreabilidade = true;
     const Desfecho d = roda(e);

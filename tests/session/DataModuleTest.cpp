@@ -40,7 +40,7 @@ protected:
                                erpdb::HashStrength::Minimal);
         erpdb::setRolePassword(path(), QStringLiteral("NORDA_USER"), QStringLiteral("Papel#9"),
                                erpdb::HashStrength::Minimal);
-        settings_ = path() + QStringLiteral(".ini");
+        settings_ = testFile(QStringLiteral("erp.ini"));
     }
     void writeSettings(const QByteArray& rolePassword, QFile::Permissions permissions = kOwnerOnly) {
         writeFile(settings_,

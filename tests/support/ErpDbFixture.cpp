@@ -4,7 +4,11 @@
 #include "erpdb/ErpDatabase.h"
 #include "erpdb/sqlite/SqliteSession.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+
+#include <stdexcept>
 
 #include <mutex>
 
@@ -16,30 +20,73 @@ void prepareSession(erpdb::Session& s) {
 }
 }  // namespace
 
+bool ErpDbTest::onServer() {
+    static const bool server = qEnvironmentVariable("NORDA_TEST_BACK_END") == u"server";
+    return server;
+}
+
+namespace {
+
+// The fixture's server with another database: postgresql://127.0.0.1:port/<name>.
+QString serverDatabase(const QString& name) {
+    QFile file(qEnvironmentVariable("NORDA_PG_URL_FILE"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("NORDA_TEST_BACK_END=server needs the pg fixture's NORDA_PG_URL_FILE");
+    const QString url = QString::fromUtf8(file.readAll()).trimmed();
+    return url.left(url.lastIndexOf(u'/') + 1) + name;
+}
+
+// The server's template database goes when the tests end, while the program still runs.
+class ServerTemplate : public ::testing::Environment {
+public:
+    explicit ServerTemplate(QString url) : url_(std::move(url)) {}
+    void TearDown() override { erpdb::removeDatabase(url_); }
+
+private:
+    QString url_;
+};
+
+}  // namespace
+
 QString ErpDbTest::templatePath() {
     static QTemporaryDir templateDir;
     static std::once_flag once;
-    static QString path = templateDir.filePath(QStringLiteral("template.db"));
+    static QString path =
+        onServer()
+            ? serverDatabase(QStringLiteral("norda_template_%1").arg(QCoreApplication::applicationPid()))
+            : templateDir.filePath(QStringLiteral("template.db"));
     std::call_once(once, [] {
+        if (onServer()) {
+            erpdb::removeDatabase(path);
+            ::testing::AddGlobalTestEnvironment(new ServerTemplate(path));
+        }
         erpdb::createDatabase(path);
         auto s = erpdb::Session::openTrusted(path);
         s->execute(
             QStringLiteral("INSERT INTO NORDA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) "
                            "VALUES (1, 'Frigorifico Teste')"));
-        erpdb::sqlite::sqliteSession(*s).execRaw(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        if (!onServer())
+            erpdb::sqlite::sqliteSession(*s).execRaw(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     });
     return path;
 }
 
 void ErpDbTest::SetUp() {
     ASSERT_TRUE(dir_.isValid());
-    path_ = dir_.filePath(QStringLiteral("erp.db"));
+    static int counter = 0;
+    path_ =
+        onServer()
+            ? serverDatabase(
+                  QStringLiteral("norda_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter))
+            : dir_.filePath(QStringLiteral("erp.db"));
     erpdb::copyDatabase(templatePath(), path_);
 }
 
 void ErpDbTest::TearDown() {
     database_.reset();
     session_.reset();
+    if (onServer())
+        erpdb::removeDatabase(path_);
 }
 
 erpdb::Session& ErpDbTest::session() {

@@ -1,6 +1,8 @@
 #pragma once
 // A fresh ERP database stand-in for every test: a copy of a template that each test program
-// builds once, so a test pays for a file copy instead of creating the whole schema.
+// builds once, so a test pays for a copy instead of creating the whole schema. The same tests run
+// on either back end: a file by default, or databases on the `pg` test fixture's server when
+// NORDA_TEST_BACK_END=server (ctest runs the programs that use the stand-in both ways).
 
 #include "db/Database.h"
 #include "erpdb/Session.h"
@@ -21,8 +23,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The database file of this test.
+    // The database of this test: a file path, or a server URL.
     const QString& path() const { return path_; }
+    // Whether this run's databases are on the server.
+    static bool onServer();
+    // A file of this test's own folder (settings, exports), whichever back end holds the database.
+    QString testFile(const QString& name) const { return dir_.filePath(name); }
     // A trusted session as user NORDA with the plant's NLS settings and company 1 (which the
     // fixture creates), opened on first use.
     erpdb::Session& session();

@@ -37,10 +37,12 @@ class DatabaseThreadsTest : public ErpDbTest {
 protected:
     void SetUp() override {
         ErpDbTest::SetUp();
-        exec(QStringLiteral("insert into norda_ven.layout_exp (id_layout_exp, ativo) values (1, 0)"));
+        // The counter is a NUMBER(10): a server holds a column to its precision, as Oracle does.
+        exec(QStringLiteral("insert into norda_ven.layout_exp (id_layout_exp, id_idioma) values (1, 0)"));
     }
     // The shared counter row that both threads read and raise.
-    static constexpr const char* kCounter = "select ativo from norda_ven.layout_exp where id_layout_exp = 1";
+    static constexpr const char* kCounter =
+        "select id_idioma from norda_ven.layout_exp where id_layout_exp = 1";
 };
 
 TEST_F(DatabaseThreadsTest, a_worker_reads_and_writes_on_its_sibling_while_the_ui_thread_uses_its_own) {
@@ -53,10 +55,13 @@ TEST_F(DatabaseThreadsTest, a_worker_reads_and_writes_on_its_sibling_while_the_u
     // One unit of work: read the counter, raise it and record the round, in one transaction.
     auto round = [](db::Database& database, int id) {
         db::Transaction::run(database, [&] {
-            const double seen = db::selectValue(database, QString::fromLatin1(kCounter)).toDouble();
+            // Locked as it is read: another terminal's round waits for this one's end.
+            const double seen =
+                db::selectValue(database, QString::fromLatin1(kCounter) + QStringLiteral(" for update"))
+                    .toDouble();
             db::Query raise(database);
             raise.setSql(
-                QStringLiteral("update norda_ven.layout_exp set ativo = :v where id_layout_exp = 1"));
+                QStringLiteral("update norda_ven.layout_exp set id_idioma = :v where id_layout_exp = 1"));
             raise.paramByName(QStringLiteral("v")).setAsFloat(seen + 1);
             raise.execSQL();
             db::Query record(database);
@@ -216,7 +221,7 @@ TEST_F(DatabaseThreadsTest, of_two_threads_racing_for_a_handed_over_sibling_only
 TEST_F(DatabaseThreadsTest, a_sibling_sees_committed_work_only_and_cannot_reopen_once_closed) {
     db::Database& ui = database();
     ui.startTransaction();
-    exec(QStringLiteral("update norda_ven.layout_exp set ativo = 7"));
+    exec(QStringLiteral("update norda_ven.layout_exp set id_idioma = 7"));
     std::unique_ptr<db::Database> sibling = ui.openSibling();
     EXPECT_EQ(db::selectValue(*sibling, QString::fromLatin1(kCounter)).toInt(), 0);
     ui.commit();

@@ -1,10 +1,12 @@
 // Rendering noted Oracle statements as PostgreSQL SQL, and the server objects that rendering uses.
 #include "erpdb/postgres/PgDialect.h"
 
+#include "db/SqlLexer.h"
 #include "erpdb/OraError.h"
 #include "erpdb/front/RowLimits.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace erpdb::postgres {
 namespace {
@@ -135,6 +137,30 @@ BEGIN
 END
 $$;
 
+-- A number as text with the session's decimal character (NLS_NUMERIC_CHARACTERS, which the session
+-- mirrors into norda.nls_decimal): TO_CHAR of a number without a model, and numbers in ||.
+-- Oracle writes a fraction without its leading zero (.5), orafce with it.
+CREATE OR REPLACE FUNCTION norda_ora.number_text(text) RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN coalesce(current_setting('norda.nls_decimal', true), '') IN ('', '.') THEN t
+              ELSE replace(t, '.', current_setting('norda.nls_decimal', true)) END
+    FROM (SELECT regexp_replace($1, '^(-?)0\.', '\1.') AS t) AS oracle_text
+$$;
+-- TO_CHAR(number, model, 'NLS_NUMERIC_CHARACTERS = ''dg''') with the characters it names.
+CREATE OR REPLACE FUNCTION norda_ora.to_char(numeric, text, text) RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT translate(pg_catalog.to_char($1, $2), '.,',
+                   coalesce(substring($3 FROM '(?i)NLS_NUMERIC_CHARACTERS\s*=\s*''(..)'''), '.,'))
+$$;
+CREATE OR REPLACE FUNCTION norda_ora.to_char(text) RETURNS text
+  LANGUAGE sql IMMUTABLE AS $$ SELECT $1 $$;
+CREATE OR REPLACE FUNCTION norda_ora.to_char(numeric) RETURNS text
+  LANGUAGE sql STABLE AS $$ SELECT norda_ora.number_text(oracle.to_char($1)) $$;
+CREATE OR REPLACE FUNCTION norda_ora.to_char(double precision) RETURNS text
+  LANGUAGE sql STABLE AS $$ SELECT norda_ora.number_text(oracle.to_char($1)) $$;
+CREATE OR REPLACE FUNCTION norda_ora.to_char(integer) RETURNS text
+  LANGUAGE sql STABLE AS $$ SELECT norda_ora.to_char($1::numeric) $$;
+CREATE OR REPLACE FUNCTION norda_ora.to_char(bigint) RETURNS text
+  LANGUAGE sql STABLE AS $$ SELECT norda_ora.to_char($1::numeric) $$;
+
 -- An operand of Oracle's || as Oracle writes it: a number without the trailing zeros of its
 -- column's scale (orafce's TO_CHAR), a date in the session's date format (orafce's setting).
 CREATE OR REPLACE FUNCTION norda_ora.ora_text(text) RETURNS text
@@ -144,9 +170,9 @@ CREATE OR REPLACE FUNCTION norda_ora.ora_text(integer) RETURNS text
 CREATE OR REPLACE FUNCTION norda_ora.ora_text(bigint) RETURNS text
   LANGUAGE sql IMMUTABLE AS $$ SELECT $1::text $$;
 CREATE OR REPLACE FUNCTION norda_ora.ora_text(numeric) RETURNS text
-  LANGUAGE sql IMMUTABLE AS $$ SELECT oracle.to_char($1) $$;
+  LANGUAGE sql STABLE AS $$ SELECT norda_ora.number_text(oracle.to_char($1)) $$;
 CREATE OR REPLACE FUNCTION norda_ora.ora_text(double precision) RETURNS text
-  LANGUAGE sql IMMUTABLE AS $$ SELECT oracle.to_char($1) $$;
+  LANGUAGE sql STABLE AS $$ SELECT norda_ora.number_text(oracle.to_char($1)) $$;
 CREATE OR REPLACE FUNCTION norda_ora.ora_text(timestamp) RETURNS text
   LANGUAGE sql STABLE AS $$ SELECT oracle.to_char($1) $$;
 
@@ -229,6 +255,118 @@ bool nextIsOpenParen(const front::OracleStatement& st, int last) {
     return false;
 }
 
+// The closing parentheses of sub-selects in a FROM list that Oracle lets go without an alias and the
+// server (before version 16) does not: the alias goes after them.
+QSet<int> unnamedSubselects(const front::OracleStatement& st) {
+    static const QSet<QString> notAnAlias{
+        QStringLiteral("WHERE"),     QStringLiteral("ORDER"),   QStringLiteral("GROUP"),
+        QStringLiteral("HAVING"),    QStringLiteral("UNION"),   QStringLiteral("MINUS"),
+        QStringLiteral("INTERSECT"), QStringLiteral("EXCEPT"),  QStringLiteral("JOIN"),
+        QStringLiteral("INNER"),     QStringLiteral("LEFT"),    QStringLiteral("RIGHT"),
+        QStringLiteral("FULL"),      QStringLiteral("CROSS"),   QStringLiteral("NATURAL"),
+        QStringLiteral("ON"),        QStringLiteral("CONNECT"), QStringLiteral("START"),
+        QStringLiteral("FOR"),       QStringLiteral("FETCH"),   QStringLiteral("OFFSET"),
+        QStringLiteral("LIMIT")};
+    std::vector<int> significant;
+    for (int i = 0; i < st.end; ++i)
+        if (st.tokens[static_cast<size_t>(i)].isSignificant())
+            significant.push_back(i);
+    const auto word = [&](size_t k) {
+        return k < significant.size()
+                   ? st.tokens[static_cast<size_t>(significant[k])].text(st.text).toString().toUpper()
+                   : QString();
+    };
+    QSet<int> closes;
+    // Per open parenthesis: whether it opened a sub-select of a FROM list; and the clause each level is in.
+    std::vector<bool> fromItem;
+    std::vector<QString> clause{QString()};
+    for (size_t k = 0; k < significant.size(); ++k) {
+        const QString w = word(k);
+        if (w == u"(") {
+            const QString before = k > 0 ? word(k - 1) : QString();
+            const bool inFrom = clause.back() == u"FROM";
+            fromItem.push_back(inFrom && (before == u"FROM" || before == u"JOIN" || before == u",") &&
+                               word(k + 1) == u"SELECT");
+            clause.emplace_back();
+        } else if (w == u")") {
+            if (fromItem.empty())
+                continue;
+            const bool item = fromItem.back();
+            fromItem.pop_back();
+            clause.pop_back();
+            if (!item)
+                continue;
+            const size_t next = k + 1;
+            const db::sql::Token* t =
+                next < significant.size() ? &st.tokens[static_cast<size_t>(significant[next])] : nullptr;
+            const bool named = t && (t->kind == TokenKind::QuotedIdentifier ||
+                                     (t->kind == TokenKind::Identifier && !notAnAlias.contains(word(next))));
+            if (!named)
+                closes.insert(significant[k]);
+        } else if (w == u"SELECT" || w == u"FROM" || w == u"WHERE" || w == u"GROUP" || w == u"ORDER" ||
+                   w == u"HAVING" || w == u"SET" || w == u"VALUES" || w == u"INTO") {
+            clause.back() = w;
+        }
+    }
+    return closes;
+}
+
+// Oracle's DECODE(expr, search, result, ..., [default]) as the server's CASE, in rendered text:
+// orafce's DECODE has one signature per type and finds none for a CHAR column beside literals. NULL
+// matches NULL, as in Oracle.
+QString withDecodeAsCase(const QString& sql) {
+    const std::vector<db::sql::Token> tokens = db::sql::tokenize(sql);
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const db::sql::Token& t = tokens[i];
+        if (t.kind != TokenKind::Identifier || t.text(sql).compare(u"DECODE", Qt::CaseInsensitive) != 0)
+            continue;
+        size_t open = i + 1;
+        while (open < tokens.size() && !tokens[open].isSignificant())
+            ++open;
+        if (open >= tokens.size() || tokens[open].text(sql) != u"(")
+            continue;
+        // The arguments, split at the commas of this call's own level.
+        std::vector<std::pair<qsizetype, qsizetype>> args;
+        qsizetype start = tokens[open].begin + 1;
+        int depth = 0;
+        size_t close = open + 1;
+        for (; close < tokens.size(); ++close) {
+            const QStringView w = tokens[close].text(sql);
+            if (tokens[close].kind != TokenKind::Symbol)
+                continue;
+            if (w == u"(") {
+                ++depth;
+            } else if (w == u")") {
+                if (depth-- == 0)
+                    break;
+            } else if (w == u"," && depth == 0) {
+                args.emplace_back(start, tokens[close].begin);
+                start = tokens[close].begin + 1;
+            }
+        }
+        if (close >= tokens.size())
+            return sql;
+        args.emplace_back(start, tokens[close].begin);
+        if (args.size() < 3)
+            return sql;
+        const auto arg = [&](size_t k) {
+            return withDecodeAsCase(sql.mid(args[k].first, args[k].second - args[k].first).trimmed());
+        };
+        const QString expr = arg(0);
+        QString text = QStringLiteral("(CASE");
+        size_t k = 1;
+        for (; k + 1 < args.size(); k += 2)
+            text +=
+                QStringLiteral(" WHEN (%1) IS NOT DISTINCT FROM (%2) THEN %3").arg(expr, arg(k), arg(k + 1));
+        if (k < args.size())
+            text += QStringLiteral(" ELSE ") + arg(k);
+        text += QStringLiteral(" END)");
+        const qsizetype end = tokens[close].begin + 1;
+        return sql.left(t.begin) + text + withDecodeAsCase(sql.mid(end));
+    }
+    return sql;
+}
+
 struct RenderState {
     bool ddl = false;
     QString previous;    // upper-case text of the previous significant token
@@ -248,7 +386,7 @@ QString renderToken(const front::OracleStatement& st, int i, const TokenNote& n,
             return u'$' + QString::number(n.parameter + 1);
         case TokenRole::Name: {
             const QString name = n.parts.join(u'.');
-            if (state.ddl && n.parts.size() == 1 && typeNames().contains(name))
+            if ((state.ddl || state.previous == u"AS") && n.parts.size() == 1 && typeNames().contains(name))
                 return typeNames().value(name);
             // NVL is COALESCE of two: the server's own form types a bound value by the other
             // argument, where orafce's overloaded NVL cannot choose for an untyped one.
@@ -326,6 +464,8 @@ QString render(const front::OracleStatement& st) {
     const front::LimitText limits = front::limitText(st, QStringLiteral(") AS rownum_cut"));
     RenderState state;
     state.ddl = st.kind == StatementKind::Ddl;
+    const QSet<int> aliases = st.kind == StatementKind::Ddl ? QSet<int>() : unnamedSubselects(st);
+    int aliasCount = 0;
     QString out;
     out.reserve(st.text.size() + 32);
     for (int i = 0; i < st.end;) {
@@ -360,6 +500,8 @@ QString render(const front::OracleStatement& st) {
             else if (c.nulls == ImpliedNulls::Last)
                 out += QStringLiteral(" NULLS LAST");
             out += limits.after.value(covered);
+            if (aliases.contains(covered))
+                out += QStringLiteral(" AS norda_from_%1").arg(++aliasCount);
         }
         if (token.isSignificant()) {
             state.previous = n.role == TokenRole::Name ? n.parts.join(u'.') : token.text(st.text).toString();
@@ -380,7 +522,7 @@ QString render(const front::OracleStatement& st) {
     }
     if (st.forUpdate)
         out += forUpdateText(st);
-    return out;
+    return withDecodeAsCase(out);
 }
 
 Rendered renderSessionStatement(const front::OracleStatement& st) {

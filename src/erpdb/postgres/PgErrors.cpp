@@ -61,8 +61,20 @@ void raiseServerError(const pg_result* r, const QString& statement) {
         fail(60, QStringLiteral("deadlock detected while waiting for resource"));
     if (state == u"40001")
         fail(8177, QStringLiteral("can't serialize access for this transaction"));
-    if (state == u"42P01")
-        fail(942, QStringLiteral("table or view does not exist (%1)").arg(primary));
+    if (state == u"42P01") {
+        // The server names the relation as the statement wrote it, folded: a sequence or a table.
+        static const QRegularExpression relation(QStringLiteral("relation \"([^\"]+)\""));
+        const QString name = relation.match(primary).captured(1).toUpper();
+        if (!name.isEmpty() && (statement.contains(name + QStringLiteral(".NEXTVAL"), Qt::CaseInsensitive) ||
+                                statement.contains(name + QStringLiteral(".CURRVAL"), Qt::CaseInsensitive)))
+            fail(2289, QStringLiteral("sequence does not exist (%1)").arg(name));
+        fail(942, QStringLiteral("table or view does not exist (%1)").arg(name.isEmpty() ? primary : name));
+    }
+    if (state == u"55000" && primary.startsWith(QLatin1String("currval of sequence"))) {
+        static const QRegularExpression sequence(QStringLiteral("sequence \"([^\"]+)\""));
+        fail(8002, QStringLiteral("sequence %1.CURRVAL is not yet defined in this session")
+                       .arg(sequence.match(primary).captured(1).toUpper()));
+    }
     if (state == u"42703" || state == u"42883")
         fail(904, QStringLiteral("invalid identifier (%1)").arg(primary));
     if (state == u"42P07" || state == u"42710")

@@ -38,6 +38,45 @@ BEGIN
 END
 $$;
 
+-- PKG_ERRO.MENSAGEM_ERRO: an error as the text an operator can act on (PkgErro.cpp says the same).
+CREATE OR REPLACE FUNCTION norda.pkg_erro__mensagem_erro(p_erro text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  m text[];
+  code int;
+  body text;
+  detail text;
+BEGIN
+  IF p_erro IS NULL OR p_erro = '' THEN
+    RETURN NULL;
+  END IF;
+  m := regexp_match(p_erro, 'ORA-(\d{5}):\s*([^\r\n]*)');
+  IF m IS NULL THEN
+    RETURN p_erro;
+  END IF;
+  code := m[1]::int;
+  body := btrim(m[2]);
+  detail := coalesce((regexp_match(body, '\(([^)]*)\)'))[1], '');
+  IF code BETWEEN 20000 AND 20999 THEN
+    RETURN body;
+  END IF;
+  RETURN CASE code
+    WHEN 1 THEN CASE WHEN detail = '' THEN 'Registro duplicado: já existe um registro com estes dados.'
+                     ELSE format('Registro duplicado: já existe um registro com estes dados (%s).', detail) END
+    WHEN 54 THEN 'Registro em uso por outro usuário. Aguarde um instante e tente novamente.'
+    WHEN 1400 THEN CASE WHEN detail = '' THEN 'Campo obrigatório não informado.'
+                        ELSE format('Campo obrigatório não informado (%s).', detail) END
+    WHEN 1403 THEN 'Nenhum registro encontrado.'
+    WHEN 1017 THEN 'Usuário ou senha inválidos.'
+    WHEN 1722 THEN 'Número inválido.'
+    WHEN 2291 THEN 'Registro relacionado não encontrado: o valor informado não existe no cadastro.'
+    WHEN 2292 THEN 'O registro não pode ser excluído porque outros registros dependem dele.'
+    WHEN 942 THEN CASE WHEN detail = '' THEN 'Tabela ou visão não encontrada.'
+                       ELSE format('Tabela ou visão não encontrada (%s).', detail) END
+    ELSE p_erro
+  END;
+END
+$$;
+
 CREATE OR REPLACE FUNCTION norda_pcp.pkg_historico_horas_tabela_pcp__situacao_tabela_pcp(p_id_tabela_pcp numeric)
   RETURNS text LANGUAGE sql STABLE AS $$
   SELECT CASE WHEN p_id_tabela_pcp IS NULL THEN NULL
@@ -88,11 +127,23 @@ Connection connectTo(const ServerUrl& server, const QString& database) {
     return c;
 }
 
-void exec(PGconn* c, const QString& sql) {
-    std::unique_ptr<PGresult, void (*)(PGresult*)> r(PQexec(c, sql.toUtf8().constData()), PQclear);
-    const ExecStatusType s = PQresultStatus(r.get());
-    if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK)
+// Runs `sql`; a failure whose SQLSTATE is `allowed` is no failure. Roles belong to the whole server,
+// so two tools (or test programs) may change one at once: the server's refusal of the second
+// ("tuple concurrently updated") is tried again.
+void exec(PGconn* c, const QString& sql, const char* allowed = nullptr) {
+    for (int attempt = 0;; ++attempt) {
+        std::unique_ptr<PGresult, void (*)(PGresult*)> r(PQexec(c, sql.toUtf8().constData()), PQclear);
+        const ExecStatusType s = PQresultStatus(r.get());
+        if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK)
+            return;
+        const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
+        const QByteArray code(state ? state : "");
+        if (allowed && code == allowed)
+            return;
+        if ((code == "XX000" || code == "40001") && attempt < 5)
+            continue;
         fail(QString::fromUtf8(PQresultErrorMessage(r.get())).trimmed());
+    }
 }
 
 QString identifier(PGconn* c, const QString& name) {
@@ -115,9 +166,7 @@ QString literal(PGconn* c, const QByteArray& text) {
 }
 
 void ensureTerminalRole(PGconn* c) {
-    exec(c, QStringLiteral(
-                "DO $$ BEGIN CREATE ROLE %1 NOLOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $$")
-                .arg(QLatin1String(kTerminalRole)));
+    exec(c, QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(QLatin1String(kTerminalRole)), "42710");
 }
 
 void grantTerminals(PGconn* c, const QString& database) {
@@ -194,15 +243,7 @@ void setServerPassword(const QString& url, const QString& name, const QString& p
     PQfreemem(verifier);
     ensureTerminalRole(c.get());
     const QString ident = identifier(c.get(), role);
-    const char* values[] = {roleUtf8.constData()};
-    std::unique_ptr<PGresult, void (*)(PGresult*)> known(
-        PQexecParams(c.get(), "SELECT 1 FROM pg_roles WHERE rolname = $1", 1, nullptr, values, nullptr,
-                     nullptr, 0),
-        PQclear);
-    if (PQresultStatus(known.get()) != PGRES_TUPLES_OK)
-        fail(QString::fromUtf8(PQresultErrorMessage(known.get())).trimmed());
-    if (PQntuples(known.get()) == 0)
-        exec(c.get(), QStringLiteral("CREATE ROLE %1 LOGIN").arg(ident));
+    exec(c.get(), QStringLiteral("CREATE ROLE %1 LOGIN").arg(ident), "42710");
     exec(c.get(), QStringLiteral("ALTER ROLE %1 LOGIN PASSWORD %2").arg(ident, verifierLiteral));
     exec(c.get(), QStringLiteral("GRANT %1 TO %2").arg(QLatin1String(kTerminalRole), ident));
 }

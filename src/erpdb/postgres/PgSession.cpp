@@ -151,6 +151,7 @@ void PgSession::setUpConnection() {
                                         .arg(login_.server.toString())),
             12154);
     syncedDateFormat_.clear();
+    syncedDecimal_ = QChar();
     syncedClockOffset_.clear();
     settingsStale_ = true;
 }
@@ -177,6 +178,10 @@ void PgSession::syncSettings() {
         setServerSetting(QStringLiteral("orafce.nls_date_format"), nls_.dateFormat);
         syncedDateFormat_ = nls_.dateFormat;
     }
+    if (nls_.decimalChar != syncedDecimal_) {
+        setServerSetting(QStringLiteral("norda.nls_decimal"), QString(nls_.decimalChar));
+        syncedDecimal_ = nls_.decimalChar;
+    }
     const QString offset = qEnvironmentVariable("ERPDB_CLOCK_OFFSET_SECONDS").trimmed();
     if (offset != syncedClockOffset_) {
         bool ok = false;
@@ -189,11 +194,13 @@ void PgSession::syncSettings() {
         setServerSetting(QStringLiteral("norda.empresa"), company ? settingText(*company) : QString());
         for (auto it = packageVariables_.cbegin(); it != packageVariables_.cend(); ++it)
             setServerSetting(settingName(it.key()), settingText(it.value()));
-        // A rollback may have undone the date format too.
+        // A rollback may have undone the NLS settings too.
         if (!nls_.dateFormat.isEmpty()) {
             setServerSetting(QStringLiteral("orafce.nls_date_format"), nls_.dateFormat);
             syncedDateFormat_ = nls_.dateFormat;
         }
+        setServerSetting(QStringLiteral("norda.nls_decimal"), QString(nls_.decimalChar));
+        syncedDecimal_ = nls_.decimalChar;
     }
 }
 
@@ -321,6 +328,8 @@ PgResult PgSession::command(const std::function<int(pg_conn*)>& send, const QStr
         raiseLostConnection(QString::fromUtf8(PQerrorMessage(conn_)), statement);
     if (untyped) {
         *untyped = untypedValue(main.get());
+        const char* position = PQresultErrorField(main.get(), PG_DIAG_STATEMENT_POSITION);
+        untypedPosition_ = position ? QByteArray(position).toInt() : 0;
         if (*untyped != 0)
             return wrap(nullptr);
     }

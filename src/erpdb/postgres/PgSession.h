@@ -66,6 +66,9 @@ public:
     // choose, or to -2 for a value whose type does not fit where it is used.
     PgResult command(const std::function<int(pg_conn*)>& send, const QString& statement,
                      int* untyped = nullptr);
+    // Where in the server's text the last command refused for a value's type went wrong (the
+    // server's character position, 1 for the first), 0 when it did not say.
+    int untypedPosition() const { return untypedPosition_; }
     // Server SQL without values (transaction control, settings). Throws DatabaseError.
     void execServer(const QString& serverSql);
     // Server SQL with text values bound to $1..$n. Throws DatabaseError.
@@ -98,10 +101,12 @@ private:
     Login login_;
     pg_conn* conn_ = nullptr;
     int generation_ = 0;
+    int untypedPosition_ = 0;
     qint64 statementCounter_ = 0;
     unsigned oracleDateOid_ = 0;
     // What the connection's settings hold now; a rollback may undo them.
     QString syncedDateFormat_;
+    QChar syncedDecimal_;
     QString syncedClockOffset_;
     bool settingsStale_ = true;
 };

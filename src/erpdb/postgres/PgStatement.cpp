@@ -2,6 +2,8 @@
 #include "erpdb/postgres/PgStatement.h"
 
 #include "db/DatabaseError.h"
+#include "erpdb/OraError.h"
+#include "erpdb/functions/OracleFormat.h"
 #include "erpdb/postgres/PgDialect.h"
 #include "erpdb/postgres/PgSession.h"
 #include "platform/DayNumber.h"
@@ -10,6 +12,9 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
+
+#include <cstdlib>
 
 namespace erpdb::postgres {
 namespace {
@@ -230,15 +235,15 @@ const PgStatement::Prepared& PgStatement::preparedFor(QByteArray types) {
         };
         int untyped = 0;
         session_.command(send, oracleSql_, &untyped);
-        if (untyped == 0) {
-            prepared_.push_back({requested, name, session_.generation()});
-            return prepared_.back();
-        }
+        if (untyped == 0)
+            return remember(requested, name);
         int i = untyped > 0 && untyped <= types.size() ? untyped - 1 : -1;
-        if (untyped == -2)
+        if (untyped < 0)
+            i = parameterAt(session_.untypedPosition(), untyped == -1);
+        if (i < 0 && untyped == -2)
             i = lastChanged;
-        if (untyped == -1) {
-            // Every untyped value becomes text at once (NVL(:x, 'a')).
+        if (i < 0 && untyped == -1) {
+            // Nowhere to look: every untyped value becomes text at once.
             for (qsizetype k = 0; k < types.size(); ++k)
                 if (types[k] == kUnknown || types[k] == kNull) {
                     tried[static_cast<size_t>(k)] =
@@ -274,7 +279,47 @@ const PgStatement::Prepared& PgStatement::preparedFor(QByteArray types) {
                                  oids.data());
         },
         oracleSql_);
-    prepared_.push_back({requested, name, session_.generation()});
+    return remember(requested, name);
+}
+
+int PgStatement::parameterAt(int position, bool after) const {
+    if (position <= 0)
+        return -1;
+    // The server counts characters of the text it was given.
+    const QString text = QString::fromUtf8(serverSql_);
+    static const QRegularExpression parameter(QStringLiteral("\\$(\\d+)"));
+    int best = -1;
+    qsizetype bestDistance = 0;
+    for (auto it = parameter.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        const qsizetype distance = m.capturedStart() - (position - 1);
+        // A function the server could not choose is named before its arguments; an operator stands
+        // between its operands.
+        if (after && distance < 0)
+            continue;
+        if (best < 0 || std::abs(distance) < bestDistance) {
+            best = m.captured(1).toInt() - 1;
+            bestDistance = std::abs(distance);
+        }
+    }
+    return best < parameters_.size() ? best : -1;
+}
+
+const PgStatement::Prepared& PgStatement::remember(const QByteArray& types, const QByteArray& name) {
+    Prepared p{types, name, session_.generation(), types};
+    if (types.contains(kUnknown)) {
+        const PgResult described = session_.command(
+            [&](pg_conn* c) { return PQsendDescribePrepared(c, name.constData()); }, oracleSql_);
+        for (qsizetype i = 0; i < types.size(); ++i) {
+            if (types[i] != kUnknown)
+                continue;
+            const Oid t = PQparamtype(described.get(), static_cast<int>(i));
+            p.serverTypes[i] = isNumberType(t)                           ? kNumeric
+                               : isDateOid(t, session_.oracleDateType()) ? kTimestamp
+                                                                         : kUnknown;
+        }
+    }
+    prepared_.push_back(std::move(p));
     return prepared_.back();
 }
 
@@ -289,6 +334,21 @@ qint64 PgStatement::execute(std::vector<db::BoundValue>& params, db::ResultSet* 
         types += bound.back().type;
     }
     const Prepared& prepared = preparedFor(types);
+    for (size_t i = 0; i < bound.size(); ++i) {
+        const char server = prepared.serverTypes[static_cast<qsizetype>(i)];
+        if (bound[i].type != kUnknown || server == kUnknown)
+            continue;
+        const QString text = QString::fromUtf8(bound[i].data);
+        try {
+            if (server == kNumeric)
+                bound[i].data = numberText(parseNumberDefault(text, session_.nls()));
+            else
+                bound[i].data = timestampText(
+                    platform::fromDayNumber(parseDate(text, session_.nls().dateFormat, session_.nls())));
+        } catch (const OraError& e) {
+            throw db::DatabaseError(e.message(), e.code(), oracleSql_);
+        }
+    }
     // Text that had to be typed as text stays text; the letters of the prepared form say how to send.
     std::vector<const char*> values;
     std::vector<int> lengths;
