@@ -4,6 +4,7 @@
 // percentiles over 1,000 readings each. The generated database is kept in $NORDA_BENCH_DIR
 // (default /tmp/norda-bench); every run works on a fresh copy of it.
 #include "NetworkPrinter.h"
+#include "Percentiles.h"
 #include "db/Database.h"
 #include "demo/Barcodes.h"
 #include "demo/Generator.h"
@@ -37,15 +38,8 @@ namespace {
 constexpr int kWarmUp = 50;
 constexpr int kReadings = 1000;
 
-struct Figures {
-    double median;
-    double p99;
-};
-
-Figures figures(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 99 / 100)]};
-}
+using bench::Figures;
+using bench::figures;
 
 QString generatedDatabase() {
     const QString dir = qEnvironmentVariable("NORDA_BENCH_DIR", QStringLiteral("/tmp/norda-bench"));

@@ -5,8 +5,11 @@
 #include "db/DatabaseError.h"
 #include "db/Param.h"
 #include "erpdb/BackEnd.h"
+#include "erpdb/BlockStatement.h"
 #include "erpdb/OraError.h"
 #include "erpdb/Packages.h"
+#include "erpdb/SessionStatement.h"
+#include "erpdb/front/OracleFrontEnd.h"
 #include "erpdb/postgres/PgSession.h"
 #include "erpdb/sqlite/SqliteSession.h"
 #include "platform/DayNumber.h"
@@ -31,6 +34,26 @@ std::unique_ptr<Session> Session::openTrusted(const QString& database, const QSt
 }
 
 Session::~Session() = default;
+
+std::unique_ptr<db::Statement> Session::prepare(const QString& sql) {
+    try {
+        const front::OracleStatement statement = front::parse(sql, frontEndContext());
+        switch (statement.kind) {
+            case StatementKind::Block:
+                return std::make_unique<BlockStatement>(*this, sql);
+            case StatementKind::Select:
+            case StatementKind::Insert:
+            case StatementKind::Update:
+            case StatementKind::Delete:
+            case StatementKind::Ddl:
+                return prepareRead(statement);
+            default:
+                return std::make_unique<SessionStatement>(*this, statement);
+        }
+    } catch (const OraError& e) {
+        throw db::DatabaseError(e.message(), e.code(), front::quotableText(sql));
+    }
+}
 
 void Session::copySettingsFrom(const Session& other) {
     nls_ = other.nls_;

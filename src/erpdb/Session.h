@@ -37,7 +37,10 @@ public:
                                                 const QString& user = QStringLiteral("NORDA"));
     ~Session() override;
 
-    // db::Connection: prepare, begin, commit, rollback and inTransaction are the back end's.
+    // db::Connection: the front end reads the statement; a block runs here, the statements the
+    // stand-in answers itself in SessionStatement, the others on the back end (prepareRead).
+    // begin, commit, rollback and inTransaction are the back end's.
+    std::unique_ptr<db::Statement> prepare(const QString& sql) final;
     QString userName() const override { return user_; }
 
     const NlsSettings& nls() const { return nls_; }

@@ -117,9 +117,13 @@ Connection connectTo(const ServerUrl& server, const QString& database) {
     const QByteArray host = server.host.toUtf8();
     const QByteArray port = QByteArray::number(server.port);
     const QByteArray name = database.toUtf8();
-    const char* keys[] = {"host", "port", "dbname", "connect_timeout", "application_name", nullptr};
-    const char* values[] = {host.constData(), port.constData(), name.constData(), "10",
-                            "norda-erpdb",    nullptr};
+    // The server's notices (a database to drop that does not exist) are no news for these tools.
+    const char* keys[] = {"host",    "port", "dbname", "connect_timeout", "application_name",
+                          "options", nullptr};
+    const char* values[] = {host.constData(), port.constData(),
+                            name.constData(), "10",
+                            "norda-erpdb",    "-c client_min_messages=warning",
+                            nullptr};
     Connection c(PQconnectdbParams(keys, values, 0), PQfinish);
     if (PQstatus(c.get()) != CONNECTION_OK)
         fail(QStringLiteral("Cannot connect to %1: %2")

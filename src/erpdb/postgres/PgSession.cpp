@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <utility>
 #include <vector>
 
 namespace erpdb::postgres {
@@ -174,39 +175,42 @@ void PgSession::setServerSetting(const QString& name, const QString& value) {
 void PgSession::syncSettings() {
     if (PQtransactionStatus(conn_) == PQTRANS_INERROR)
         return;
-    if (!nls_.dateFormat.isEmpty() && nls_.dateFormat != syncedDateFormat_) {
-        setServerSetting(QStringLiteral("orafce.nls_date_format"), nls_.dateFormat);
+    QStringList settings;
+    const auto set = [&](const QString& name, const QString& value) { settings << name << value; };
+    if (!nls_.dateFormat.isEmpty() && (settingsStale_ || nls_.dateFormat != syncedDateFormat_)) {
+        set(QStringLiteral("orafce.nls_date_format"), nls_.dateFormat);
         syncedDateFormat_ = nls_.dateFormat;
     }
-    if (nls_.decimalChar != syncedDecimal_) {
-        setServerSetting(QStringLiteral("norda.nls_decimal"), QString(nls_.decimalChar));
+    if (settingsStale_ || nls_.decimalChar != syncedDecimal_) {
+        set(QStringLiteral("norda.nls_decimal"), QString(nls_.decimalChar));
         syncedDecimal_ = nls_.decimalChar;
     }
     const QString offset = qEnvironmentVariable("ERPDB_CLOCK_OFFSET_SECONDS").trimmed();
-    if (offset != syncedClockOffset_) {
+    if (settingsStale_ || offset != syncedClockOffset_) {
         bool ok = false;
         offset.toLongLong(&ok);
-        setServerSetting(QStringLiteral("norda.clock_offset"), ok ? offset : QString());
+        set(QStringLiteral("norda.clock_offset"), ok ? offset : QString());
         syncedClockOffset_ = offset;
     }
     if (settingsStale_) {
-        settingsStale_ = false;
-        setServerSetting(QStringLiteral("norda.empresa"), company ? settingText(*company) : QString());
+        set(QStringLiteral("norda.empresa"), company ? settingText(*company) : QString());
         for (auto it = packageVariables_.cbegin(); it != packageVariables_.cend(); ++it)
-            setServerSetting(settingName(it.key()), settingText(it.value()));
-        // A rollback may have undone the NLS settings too.
-        if (!nls_.dateFormat.isEmpty()) {
-            setServerSetting(QStringLiteral("orafce.nls_date_format"), nls_.dateFormat);
-            syncedDateFormat_ = nls_.dateFormat;
-        }
-        setServerSetting(QStringLiteral("norda.nls_decimal"), QString(nls_.decimalChar));
-        syncedDecimal_ = nls_.decimalChar;
+            set(settingName(it.key()), settingText(it.value()));
     }
+    settingsStale_ = false;
+    if (settings.isEmpty())
+        return;
+    // One round trip for all of them.
+    QStringList calls;
+    for (qsizetype i = 0; i < settings.size(); i += 2)
+        calls << QStringLiteral("set_config($%1, $%2, false)").arg(i + 1).arg(i + 2);
+    queryServer(QStringLiteral("SELECT ") + calls.join(QStringLiteral(", ")), settings);
 }
 
 void PgSession::execServer(const QString& serverSql) {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
         raiseLostConnection(QStringLiteral("not connected"), serverSql);
+    flushDeferred();
     const PgResult r = wrap(PQexec(conn_, serverSql.toUtf8().constData()));
     const ExecStatusType status = PQresultStatus(r.get());
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
@@ -219,6 +223,7 @@ void PgSession::execServer(const QString& serverSql) {
 PgResult PgSession::queryServer(const QString& serverSql, const QStringList& values) {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
         raiseLostConnection(QStringLiteral("not connected"), serverSql);
+    flushDeferred();
     std::vector<QByteArray> utf8;
     std::vector<const char*> bound;
     utf8.reserve(static_cast<size_t>(values.size()));
@@ -280,7 +285,10 @@ PgResult PgSession::command(const std::function<int(pg_conn*)>& send, const QStr
                             int* untyped) {
     reconnectIfBroken();
     syncSettings();
-    const bool guarded = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+    const bool guarded = PQtransactionStatus(conn_) == PQTRANS_INTRANS || !deferred_.isEmpty();
+    // The transaction control waiting to be sent goes first, in the same round trip.
+    const QList<QByteArray> deferred = std::exchange(deferred_, {});
+    deferredBegin_ = false;
     PgResult main = wrap(nullptr);
     if (!guarded) {
         if (!send(conn_))
@@ -290,17 +298,26 @@ PgResult PgSession::command(const std::function<int(pg_conn*)>& send, const QStr
         // SAVEPOINT, the command and RELEASE go in one round trip.
         const QByteArray savepoint = QStringLiteral("SAVEPOINT %1").arg(kStatementSavepoint).toLatin1();
         const QByteArray release = QStringLiteral("RELEASE SAVEPOINT %1").arg(kStatementSavepoint).toLatin1();
-        const bool sent =
-            PQenterPipelineMode(conn_) &&
-            PQsendQueryParams(conn_, savepoint.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) &&
-            send(conn_) &&
-            PQsendQueryParams(conn_, release.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) &&
-            PQpipelineSync(conn_);
+        bool sent = PQenterPipelineMode(conn_);
+        for (const QByteArray& control : deferred)
+            sent = sent &&
+                   PQsendQueryParams(conn_, control.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        sent = sent &&
+               PQsendQueryParams(conn_, savepoint.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+               send(conn_) &&
+               PQsendQueryParams(conn_, release.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+               PQpipelineSync(conn_);
         if (!sent) {
             const QString message = QString::fromUtf8(PQerrorMessage(conn_));
             PQfinish(conn_);
             conn_ = nullptr;
             raiseLostConnection(message, statement);
+        }
+        PgResult control = wrap(nullptr);
+        for (qsizetype i = 0; i < deferred.size(); ++i) {
+            PgResult r = takeResults(conn_);
+            if (!control && failed(r))
+                control = std::move(r);
         }
         const PgResult begun = takeResults(conn_);
         main = takeResults(conn_);
@@ -313,6 +330,9 @@ PgResult PgSession::command(const std::function<int(pg_conn*)>& send, const QStr
                 break;
         }
         PQexitPipelineMode(conn_);
+        // A refused transaction command (never seen) says what went wrong before the statement.
+        if (control && PQstatus(conn_) == CONNECTION_OK)
+            raiseServerError(control.get(), statement);
         if (PQstatus(conn_) == CONNECTION_OK && failed(begun) == false && failed(main))
             execServer(
                 QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(kStatementSavepoint));
@@ -340,26 +360,6 @@ QByteArray PgSession::newStatementName() {
     return QByteArrayLiteral("norda_") + QByteArray::number(++statementCounter_);
 }
 
-std::unique_ptr<db::Statement> PgSession::prepare(const QString& sql) {
-    try {
-        const front::OracleStatement statement = front::parse(sql, frontEndContext());
-        switch (statement.kind) {
-            case StatementKind::Block:
-                return std::make_unique<BlockStatement>(*this, sql);
-            case StatementKind::Select:
-            case StatementKind::Insert:
-            case StatementKind::Update:
-            case StatementKind::Delete:
-            case StatementKind::Ddl:
-                return prepareRead(statement);
-            default:
-                return std::make_unique<SessionStatement>(*this, statement);
-        }
-    } catch (const OraError& e) {
-        throw db::DatabaseError(e.message(), e.code(), front::quotableText(sql));
-    }
-}
-
 std::unique_ptr<db::Statement> PgSession::prepareRead(const front::OracleStatement& statement) {
     return std::make_unique<PgStatement>(*this, statement);
 }
@@ -371,24 +371,38 @@ void PgSession::begin() {
 }
 
 void PgSession::beginUnit(bool) {
-    // Rows are locked one by one on the server: a block that writes need not take more at once.
+    // Rows are locked one by one on the server: a block that writes need not take more at once. The
+    // command waits for the next statement's round trip; a transaction that runs none costs none.
     reconnectIfBroken();
-    execServer(QStringLiteral("BEGIN"));
+    deferred_ << QByteArrayLiteral("BEGIN");
+    deferredBegin_ = true;
+}
+
+bool PgSession::dropUnsentTransaction() {
+    if (!deferredBegin_)
+        return false;
+    // Nothing of it reached the server.
+    deferred_.clear();
+    deferredBegin_ = false;
+    return true;
 }
 
 void PgSession::commit() {
-    if (inTransaction())
-        execServer(QStringLiteral("COMMIT"));
+    if (!inTransaction() || dropUnsentTransaction())
+        return;
+    runControl(QByteArrayLiteral("COMMIT"));
 }
 
 void PgSession::rollback() {
-    if (!inTransaction())
+    if (!inTransaction() || dropUnsentTransaction())
         return;
     settingsStale_ = true;
-    execServer(QStringLiteral("ROLLBACK"));
+    runControl(QByteArrayLiteral("ROLLBACK"));
 }
 
 bool PgSession::inTransaction() const {
+    if (deferredBegin_)
+        return true;
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
         return false;
     const PGTransactionStatusType s = PQtransactionStatus(conn_);
@@ -396,16 +410,41 @@ bool PgSession::inTransaction() const {
 }
 
 void PgSession::savepoint(const QString& name) {
-    execServer(QStringLiteral("SAVEPOINT ") + name);
+    deferred_ << QByteArrayLiteral("SAVEPOINT ") + name.toLatin1();
 }
 
 void PgSession::releaseSavepoint(const QString& name) {
-    execServer(QStringLiteral("RELEASE SAVEPOINT ") + name);
+    // A savepoint that never reached the server goes with nothing sent.
+    if (!deferred_.isEmpty() && deferred_.last() == QByteArrayLiteral("SAVEPOINT ") + name.toLatin1()) {
+        deferred_.removeLast();
+        return;
+    }
+    deferred_ << QByteArrayLiteral("RELEASE SAVEPOINT ") + name.toLatin1();
 }
 
 void PgSession::rollbackToSavepoint(const QString& name) {
+    if (!deferred_.isEmpty() && deferred_.last() == QByteArrayLiteral("SAVEPOINT ") + name.toLatin1()) {
+        deferred_.removeLast();
+        return;
+    }
     settingsStale_ = true;
-    execServer(QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(name));
+    runControl(QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(name).toLatin1());
+}
+
+void PgSession::flushDeferred() {
+    if (deferred_.isEmpty())
+        return;
+    const QList<QByteArray> deferred = std::exchange(deferred_, {});
+    deferredBegin_ = false;
+    execServer(QString::fromLatin1(deferred.join("; ")));
+}
+
+void PgSession::runControl(const QByteArray& command) {
+    // What waited goes with it, in one round trip.
+    QList<QByteArray> commands = std::exchange(deferred_, {});
+    deferredBegin_ = false;
+    commands << command;
+    execServer(QString::fromLatin1(commands.join("; ")));
 }
 
 void PgSession::runCatalogStatement(StatementKind kind, const QStringList& args) {

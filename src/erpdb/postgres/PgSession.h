@@ -12,6 +12,7 @@
 #include "erpdb/Session.h"
 
 #include <QByteArray>
+#include <QList>
 
 #include <functional>
 #include <memory>
@@ -33,7 +34,6 @@ public:
     ~PgSession() override;
 
     // db::Connection
-    std::unique_ptr<db::Statement> prepare(const QString& sql) override;
     void begin() override;
     void commit() override;
     void rollback() override;
@@ -97,6 +97,12 @@ private:
     void syncSettings();
     void setServerSetting(const QString& name, const QString& value);
     void reconnectIfBroken();
+    // Sends the transaction control that waits for the next statement, alone.
+    void flushDeferred();
+    // Sends a transaction command after what waited.
+    void runControl(const QByteArray& command);
+    // Ends a transaction whose BEGIN still waits: true when there was one.
+    bool dropUnsentTransaction();
 
     Login login_;
     pg_conn* conn_ = nullptr;
@@ -109,6 +115,10 @@ private:
     QChar syncedDecimal_;
     QString syncedClockOffset_;
     bool settingsStale_ = true;
+    // Transaction control (BEGIN, SAVEPOINT, RELEASE) that goes to the server with the next
+    // statement rather than in a round trip of its own; deferredBegin_ while its BEGIN waits there.
+    QList<QByteArray> deferred_;
+    bool deferredBegin_ = false;
 };
 
 // The server's setting that mirrors a package variable or the company context.

@@ -222,26 +222,6 @@ QSet<QString> SqliteSession::readDateColumnNames() {
     return names;
 }
 
-std::unique_ptr<db::Statement> SqliteSession::prepare(const QString& sql) {
-    try {
-        const front::OracleStatement statement = front::parse(sql, frontEndContext());
-        switch (statement.kind) {
-            case StatementKind::Block:
-                return std::make_unique<BlockStatement>(*this, sql);
-            case StatementKind::Select:
-            case StatementKind::Insert:
-            case StatementKind::Update:
-            case StatementKind::Delete:
-            case StatementKind::Ddl:
-                return prepareRead(statement);
-            default:
-                return std::make_unique<SessionStatement>(*this, statement);
-        }
-    } catch (const OraError& e) {
-        raiseOra(e, front::quotableText(sql));
-    }
-}
-
 void SqliteSession::begin() {
     if (inTransaction())
         throw db::DatabaseError(QStringLiteral("A transaction is already active."));

@@ -25,7 +25,6 @@ public:
     ~SqliteSession() override;
 
     // db::Connection
-    std::unique_ptr<db::Statement> prepare(const QString& sql) override;
     void begin() override;
     void commit() override;
     void rollback() override;

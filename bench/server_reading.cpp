@@ -1,0 +1,320 @@
+// The server back end under the pallet window's box reading, on the generated plant of 1,000,000
+// boxes and 100,000 pallets:
+//   1. one reading on PostgreSQL beside the same reading on the SQLite file (medians and 99th
+//      percentiles over 1,000 readings each, the window's real path from the packet to the list);
+//   2. four terminals (processes of this program) reading 2,500 boxes each, at full speed, from one
+//      shared pool whose parts overlap, against one server: no box may end on two pallets, no
+//      reading may be lost, and each reading's time is counted.
+// The server is a private cluster (scripts/pg-cluster) in $NORDA_BENCH_DIR/pg, kept between runs with
+// the generated database; every run works on fresh copies.
+#include "Percentiles.h"
+#include "db/Database.h"
+#include "demo/Barcodes.h"
+#include "demo/Generator.h"
+#include "erpdb/ErpDatabase.h"
+#include "erpdb/Session.h"
+#include "pallets/U_Pallet.h"
+#include "platform/gui/SoundPlayer.h"
+#include "ui/Dialogs.h"
+#include "ui/Modal.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr int kWarmUp = 50;
+constexpr int kReadings = 1000;
+constexpr int kTerminals = 4;
+constexpr int kPerTerminal = 2500;
+// Terminal k reads the pool from k * kStride on: neighbours share 1,000 boxes of their 2,500.
+constexpr int kStride = 1500;
+constexpr int kPool = kTerminals * kStride;
+
+using bench::Figures;
+using bench::figures;
+
+QString benchDir() {
+    const QString dir = qEnvironmentVariable("NORDA_BENCH_DIR", QStringLiteral("/tmp/norda-bench"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Starts the bench's cluster and points libpq at its superuser; returns its URL without a database.
+QString startServer() {
+    const QString dir = benchDir() + QStringLiteral("/pg");
+    if (QProcess::execute(QStringLiteral(NORDA_SOURCE_DIR "/scripts/pg-cluster"),
+                          {QStringLiteral("start"), dir}) != 0) {
+        std::fprintf(stderr, "the bench's server did not start\n");
+        std::exit(1);
+    }
+    qputenv("PGUSER", "norda");
+    qputenv("PGPASSFILE", QFile::encodeName(dir + QStringLiteral("/pgpass")));
+    QFile file(dir + QStringLiteral("/url"));
+    if (!file.open(QIODevice::ReadOnly))
+        std::exit(1);
+    const QString url = QString::fromUtf8(file.readAll()).trimmed();
+    return url.left(url.lastIndexOf(u'/') + 1);
+}
+
+// The generated plant under `name`, made once.
+void ensureGenerated(const QString& name) {
+    const QString marker = name.startsWith(QLatin1String("postgresql://"))
+                               ? benchDir() + QStringLiteral("/pg/generated")
+                               : name + QStringLiteral("-catalog");
+    if (QFileInfo::exists(marker) &&
+        (name.startsWith(QLatin1String("postgresql://")) || QFileInfo::exists(name)))
+        return;
+    std::fprintf(stderr, "generating %s (once)...\n", qPrintable(name));
+    erpdb::removeDatabase(name);
+    erpdb::demo::generateDatabase(name, 1'000'000, 100'000);
+    if (name.startsWith(QLatin1String("postgresql://"))) {
+        QFile done(marker);
+        done.open(QIODevice::WriteOnly);
+    }
+}
+
+std::unique_ptr<erpdb::Session> openSession(const QString& database) {
+    auto session = erpdb::Session::openTrusted(database, QStringLiteral("NORDA"));
+    session->execute(QStringLiteral("BEGIN NORDA.SET_NLS_PARAMETERS; NORDA.PKG_NORDA.SET_EMPRESA(1); END;"));
+    return session;
+}
+
+double newPallet(erpdb::Session& session) {
+    const double id =
+        session.queryValue(QStringLiteral("select norda_pcp.sq_pallet.nextval from dual")).toDouble();
+    session.execute(
+        QStringLiteral("insert into norda_pcp.pallet (id_pallet, situacao, tipo, origem, data_abertura) "
+                       "values (:id, 'I', 'M', 'E', sysdate)"),
+        {{QStringLiteral("id"), id}});
+    return id;
+}
+
+// Free boxes of one line origin, which a mixed pallet takes.
+db::ResultSet freeBoxes(erpdb::Session& session) {
+    return session.query(
+        QStringLiteral("select l.id_lote_entrada, l.numero_caixa from norda_pcp.lote_entrada l "
+                       "join norda_ven.produto p on p.sequencial_produto = l.sequencial_produto "
+                       "join norda_ven.linha li on li.id_linha = p.id_linha "
+                       "where l.id_pallet is null and nvl(l.cancelado, 0) = 0 and nvl(l.expedido, 0) = 0 "
+                       "and l.id_item_pedido_lote is null and li.origem = 'PR' order by l.id_lote_entrada"));
+}
+
+// A pallet window on `session`, as the bench drives it.
+struct Window {
+    explicit Window(erpdb::Session& session) : dataBase(QStringLiteral("Data_Base")) {
+        dataBase.bindHandle(&session);
+        window = std::make_unique<pallets::TF_Pallet>();
+        window->show();
+        QApplication::processEvents();
+    }
+    // Reads the pallet and then the box; returns the box reading's time in ms.
+    double read(double pallet, const QString& boxCode) {
+        window->ComDataPacketLeitorPacket(erpdb::demo::palletBarcode(static_cast<qint64>(pallet)));
+        QElapsedTimer t;
+        t.start();
+        window->ComDataPacketLeitorPacket(boxCode);
+        return static_cast<double>(t.nsecsElapsed()) / 1e6;
+    }
+    db::Database dataBase;
+    std::unique_ptr<pallets::TF_Pallet> window;
+};
+
+Figures oneReading(const QString& database) {
+    auto session = openSession(database);
+    const db::ResultSet free = freeBoxes(*session);
+    const erpdb::demo::BarcodeLayout layout = erpdb::demo::loadBarcodeLayout(*session);
+    Window w(*session);
+    const double pallet = newPallet(*session);
+    std::vector<double> ms;
+    for (int i = 0; i < kWarmUp + kReadings; ++i) {
+        const qint64 id = static_cast<qint64>(free.at(i, 0).toDouble());
+        const QString code = erpdb::demo::boxBarcode(layout, erpdb::demo::boxLabelValues(*session, id));
+        const double t = w.read(pallet, code);
+        if (i >= kWarmUp)
+            ms.push_back(t);
+    }
+    const int added =
+        session
+            ->queryValue(QStringLiteral("select count(*) from norda_pcp.lote_entrada where id_pallet = :p"),
+                         {{QStringLiteral("p"), pallet}})
+            .toInt();
+    if (added != kWarmUp + kReadings)
+        std::fprintf(stderr, "%s: %d of %d boxes added\n", qPrintable(database), added, kWarmUp + kReadings);
+    return figures(ms);
+}
+
+// One terminal: reads its part of the pool onto a pallet of its own and writes, per reading, the box,
+// the time and where the box was right after ("mine", "other", "none").
+int terminal(const QString& url, int index, const QString& poolFile, const QString& outFile) {
+    auto session = openSession(url);
+    QFile pool(poolFile);
+    if (!pool.open(QIODevice::ReadOnly))
+        return 1;
+    QStringList ids, codes;
+    QTextStream in(&pool);
+    while (!in.atEnd()) {
+        const QStringList parts = in.readLine().split(u'\t');
+        if (parts.size() == 2) {
+            ids << parts[0];
+            codes << parts[1];
+        }
+    }
+    Window w(*session);
+    const double pallet = newPallet(*session);
+    QFile out(outFile);
+    if (!out.open(QIODevice::WriteOnly))
+        return 1;
+    QTextStream o(&out);
+    o << "pallet\t" << static_cast<qint64>(pallet) << "\n";
+    for (int j = 0; j < kPerTerminal; ++j) {
+        const int k = (index * kStride + j) % static_cast<int>(ids.size());
+        const double ms = w.read(pallet, codes[k]);
+        const QVariant where = session->queryValue(
+            QStringLiteral("select id_pallet from norda_pcp.lote_entrada where id_lote_entrada = :id"),
+            {{QStringLiteral("id"), ids[k]}});
+        const QString outcome = where.isNull()               ? QStringLiteral("none")
+                                : where.toDouble() == pallet ? QStringLiteral("mine")
+                                                             : QStringLiteral("other");
+        o << ids[k] << '\t' << ms << '\t' << outcome << '\n';
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ui::Dialogs::setTestMode(true);
+    ui::Modal::setTestMode(true);
+    platform::SoundPlayer::setTestMode(true);
+    const QStringList args = QApplication::arguments();
+    if (args.size() == 6 && args[1] == u"--terminal")
+        return terminal(args[2], args[3].toInt(), args[4], args[5]);
+
+    const QString server = startServer();
+    const QString fileSource = benchDir() + QStringLiteral("/pallets-1m.db");
+    const QString serverSource = server + QStringLiteral("pallets_1m");
+    ensureGenerated(fileSource);
+    ensureGenerated(serverSource);
+
+    QTemporaryDir dir(benchDir() + QStringLiteral("/run-XXXXXX"));
+    const QString file = dir.filePath(QStringLiteral("erp.db"));
+    const QString onServer = server + QStringLiteral("pallets_run");
+    erpdb::copyDatabase(fileSource, file);
+    erpdb::copyDatabase(serverSource, onServer);
+
+    const Figures f = oneReading(file);
+    const Figures s = oneReading(onServer);
+    std::printf(
+        "box reading on 1,000,000 boxes / 100,000 pallets, %d readings each (pallet window, packet to "
+        "list)\n",
+        kReadings);
+    std::printf("  SQLite file:       median %.2f ms, p99 %.2f ms\n", f.median, f.p99);
+    std::printf("  PostgreSQL server: median %.2f ms, p99 %.2f ms\n", s.median, s.p99);
+    std::printf("  server / file (medians): %.2f   target: <= 2\n", s.median / f.median);
+
+    // ---- four terminals on one server ------------------------------------------------------------------
+    const QString terminals = server + QStringLiteral("pallets_terminals");
+    erpdb::copyDatabase(serverSource, terminals);
+    {
+        auto session = openSession(terminals);
+        const db::ResultSet free = freeBoxes(*session);
+        if (free.rowCount < kPool) {
+            std::fprintf(stderr, "only %d free boxes\n", free.rowCount);
+            return 1;
+        }
+        const erpdb::demo::BarcodeLayout layout = erpdb::demo::loadBarcodeLayout(*session);
+        QFile pool(dir.filePath(QStringLiteral("pool.txt")));
+        if (!pool.open(QIODevice::WriteOnly))
+            return 1;
+        QTextStream o(&pool);
+        // Past the boxes the first part used on its own copy.
+        for (int i = kWarmUp + kReadings; i < kWarmUp + kReadings + kPool; ++i) {
+            const qint64 id = static_cast<qint64>(free.at(i, 0).toDouble());
+            o << id << '\t' << erpdb::demo::boxBarcode(layout, erpdb::demo::boxLabelValues(*session, id))
+              << '\n';
+        }
+    }
+    std::vector<std::unique_ptr<QProcess>> processes;
+    QElapsedTimer wall;
+    wall.start();
+    for (int k = 0; k < kTerminals; ++k) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        p->start(QApplication::applicationFilePath(),
+                 {QStringLiteral("--terminal"), terminals, QString::number(k),
+                  dir.filePath(QStringLiteral("pool.txt")),
+                  dir.filePath(QStringLiteral("terminal-%1.txt").arg(k))});
+        processes.push_back(std::move(p));
+    }
+    bool ran = true;
+    for (auto& p : processes)
+        ran = p->waitForFinished(-1) && p->exitCode() == 0 && ran;
+    const double seconds = static_cast<double>(wall.elapsed()) / 1000;
+
+    std::vector<double> ms;
+    std::map<QString, int> mine;  // box -> terminals that saw it on their pallet right after reading it
+    std::set<QString> read;
+    int none = 0;
+    std::vector<double> pallets;
+    for (int k = 0; k < kTerminals; ++k) {
+        QFile results(dir.filePath(QStringLiteral("terminal-%1.txt").arg(k)));
+        if (!results.open(QIODevice::ReadOnly))
+            return 1;
+        QTextStream in(&results);
+        pallets.push_back(in.readLine().section(u'\t', 1).toDouble());
+        while (!in.atEnd()) {
+            const QStringList parts = in.readLine().split(u'\t');
+            if (parts.size() != 3)
+                continue;
+            read.insert(parts[0]);
+            ms.push_back(parts[1].toDouble());
+            if (parts[2] == u"mine")
+                ++mine[parts[0]];
+            else if (parts[2] == u"none")
+                ++none;
+        }
+    }
+    auto session = openSession(terminals);
+    int onPallets = 0;
+    for (double p : pallets)
+        onPallets +=
+            session
+                ->queryValue(
+                    QStringLiteral("select count(*) from norda_pcp.lote_entrada where id_pallet = :p"),
+                    {{QStringLiteral("p"), p}})
+                .toInt();
+    int doubles = 0;
+    for (const auto& [box, count] : mine)
+        doubles += count > 1 ? 1 : 0;
+    // A reading is lost when its box, read by some terminal, is on none of the terminals' pallets.
+    const int lost = static_cast<int>(read.size()) - onPallets;
+    const Figures t = figures(ms);
+    std::printf("%d terminals x %d readings from a pool of %d boxes (overlapping), one server: %.1f s\n",
+                kTerminals, kPerTerminal, kPool, seconds);
+    std::printf(
+        "  boxes read %zu, on the terminals' pallets %d, claimed by two terminals %d, lost %d, "
+        "readings that left the box on no pallet %d\n",
+        read.size(), onPallets, doubles, lost, none);
+    std::printf(
+        "  per reading: median %.2f ms, p99 %.2f ms   targets: 0 on two pallets, 0 lost, p99 <= 25 ms\n",
+        t.median, t.p99);
+    erpdb::removeDatabase(onServer);
+    erpdb::removeDatabase(terminals);
+    return ran && doubles == 0 && lost == 0 ? 0 : 1;
+}
