@@ -104,6 +104,10 @@ public:
         return owner_.load(std::memory_order_relaxed) == std::this_thread::get_id();
     }
 
+    // Grows with every statement run through execSQL (writes and blocks), so that a window can
+    // tell that what it read is still what its own session last wrote.
+    quint64 executions() const { return executions_; }
+
 private:
     friend class Query;
     void queryOpened(Query* query) { openQueries_.insert(query); }
@@ -118,6 +122,7 @@ private:
     std::unique_ptr<Connection> own_;
     Connection* handle_ = nullptr;
     QSet<Query*> openQueries_;
+    quint64 executions_ = 0;
     // The thread that owns the connection; an empty id while no thread does. Atomic because the
     // check runs on threads that may not own it; the owner alone changes what else it guards.
     mutable std::atomic<std::thread::id> owner_{};

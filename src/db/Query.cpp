@@ -159,6 +159,8 @@ void Query::run(bool wantRows) {
         bound_[i].value = coerceToType(p.value(), p.dataType(), p.name());
         bound_[i].written = false;
     }
+    if (!wantRows)
+        ++db.executions_;
     rowsAffected_ = statement_->execute(bound_, wantRows ? &rows_ : nullptr);
     // A block may have written output parameters back.
     for (size_t i = 0; i < paramIndex_.size(); ++i) {

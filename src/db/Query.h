@@ -94,12 +94,15 @@ public:
     // Run after open().
     std::function<void(Query&)> afterOpen;
 
+    // The database it runs on: the one it was given, else the one its name finds. Throws
+    // DatabaseError when there is none.
+    Database& database();
+
 private:
     friend class Field;
     friend class Database;
     void textChanged();
     void run(bool wantRows);
-    Database& database();
     void prepare(Connection& connection);
     void releaseStatement();
     void scrolled();

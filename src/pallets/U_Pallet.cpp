@@ -450,6 +450,24 @@ void TF_Pallet::AtualizaTotais(const QVariant& idPallet) {
     txtQtdeCaixa->setText(fieldText(Q_Totais, "QTDE_CAIXAS"));
     txtPesoTotal->setText(fieldText(Q_Totais, "PESO", QStringLiteral("##,###,##0.000")));
     txtRestante->setText(fieldText(Q_Totais, "RESTANTE", QStringLiteral("##,###,##0")));
+    totalsShown_ = TotalsShown{idPallet, Q_Totais.database().executions()};
+}
+
+void TF_Pallet::prepareMessage() {
+    // A new reading: what the totals show may have changed since, on another terminal too.
+    totalsShown_.reset();
+    PreparaMensagem();
+}
+
+void TF_Pallet::refreshTotals(const QVariant& idPallet) {
+    const auto same = [](const QVariant& a, const QVariant& b) {
+        return a.isNull() == b.isNull() && (a.isNull() || a.toDouble() == b.toDouble());
+    };
+    // The list's refresh in this reading read them, and nothing was written since.
+    if (totalsShown_ && same(totalsShown_->pallet, idPallet) &&
+        totalsShown_->executions == Q_Totais.database().executions())
+        return;
+    AtualizaTotais(idPallet);
 }
 
 void TF_Pallet::updateEncerrar() {

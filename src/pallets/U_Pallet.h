@@ -18,6 +18,8 @@
 
 #include <QPointer>
 
+#include <optional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -157,11 +159,11 @@ private:
     void audit(const QString& line) override;
     void message(const QString& text) override { messages_->inform(text); }
     bool question(const QString& text) override { return messages_->ask(text) == peripherals::Answer::Yes; }
-    void prepareMessage() override { PreparaMensagem(); }
+    void prepareMessage() override;
     void restartReader() override { reader_->restartAfterReading(); }
     void playOk() override { SomOk(); }
     void refreshPallets() override { AtualizaPallets(); }
-    void refreshTotals(const QVariant& idPallet) override { AtualizaTotais(idPallet); }
+    void refreshTotals(const QVariant& idPallet) override;
     void updateEncerrar() override;
     void closePallet() override { EncerraPallet(); }
     void printBoxLabel(const QString& numeroCaixa) override;
@@ -194,6 +196,14 @@ private:
     ReadingMode mode_ = ReadingMode::Idle;
     bool syncing_ = false;
     bool repositioning_ = false;
+    // The totals shown during the reading under way: of which pallet, read after how many of the
+    // session's executions. A reading that refreshed the list already shows them, unless its
+    // session wrote since.
+    struct TotalsShown {
+        QVariant pallet;
+        quint64 executions = 0;
+    };
+    std::optional<TotalsShown> totalsShown_;
 
 public:
     // Controls, named as the operator's documentation names them.

@@ -110,6 +110,23 @@ TEST_F(PalletWindowTest, the_barcode_edit_reads_each_label_once_and_the_list_and
     EXPECT_EQ(w.txtPesoTotal->text(), QStringLiteral("25,000"));
 }
 
+TEST_F(PalletWindowTest, every_reading_shows_the_totals_as_they_are_now_also_one_that_changes_nothing) {
+    addBox(30, 10);
+    TF_Pallet& w = open();
+    win::press(Qt::Key_F1);
+    w.ComDataPacketLeitorPacket(palletLabel(1));
+    w.ComDataPacketLeitorPacket(barcode(30));
+    EXPECT_EQ(w.txtQtdeCaixa->text(), QStringLiteral("0002"));
+    EXPECT_EQ(w.txtPesoTotal->text(), QStringLiteral("25,000"));
+    // Another terminal puts a box on the same pallet; the next reading here adds nothing.
+    addBox(31, 10, 1);
+    w.ComDataPacketLeitorPacket(barcode(99));
+    EXPECT_EQ(messages.last(), QStringLiteral("Etiqueta não localizada!"));
+    EXPECT_EQ(w.txtQtdeCaixa->text(), QStringLiteral("0003"));
+    EXPECT_EQ(w.txtPesoTotal->text(), QStringLiteral("37,500"));
+    EXPECT_EQ(w.txtRestante->text(), QStringLiteral("0"));
+}
+
 TEST_F(PalletWindowTest, messages_close_by_themselves_but_questions_wait_for_the_operator) {
     TF_Pallet& w = open();
     w.messages().inform(QStringLiteral("Pallet inválido !"));
