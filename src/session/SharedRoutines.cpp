@@ -172,6 +172,7 @@ void InsereClausulaIn(int chave, const QVariant& valor) {
 
 void InsereClausulaIn(db::Database& database, int chave, const QVariant& valor) {
     QString column;
+    db::FieldType type = db::ftString;
     switch (valor.typeId()) {
         case QMetaType::Short:
         case QMetaType::UShort:
@@ -181,28 +182,43 @@ void InsereClausulaIn(db::Database& database, int chave, const QVariant& valor) 
         case QMetaType::Double:
         case QMetaType::UChar:
         case QMetaType::SChar:
-            column = QStringLiteral("NUMERO ) ");
+            column = QStringLiteral("NUMERO");
+            type = db::ftFloat;
             break;
         case QMetaType::QDate:
         case QMetaType::QDateTime:
-            column = QStringLiteral("DATA )");
+            column = QStringLiteral("DATA");
+            type = db::ftDateTime;
             break;
         case QMetaType::QString:
         case QMetaType::QByteArray:
-            column = QStringLiteral("CARACTER ) ");
+            column = QStringLiteral("CARACTER");
             break;
         default:
             throw db::DatabaseError(QStringLiteral("Tipo de dado inválido!"));
     }
-    db::Query q(database);
-    q.setSql(QStringLiteral("INSERT INTO NORDA.CLAUSULA_IN ( CHAVE , ") + column +
-             QStringLiteral("VALUES ( :CHAVE , :DADOS )"));
-    q.paramByName(QStringLiteral("CHAVE")).setAsInteger(chave);
     QString text;
     if (valor.typeId() == QMetaType::QByteArray)
         text = QString::fromLatin1(valor.toByteArray());
     else
         text = db::coerceToType(valor, db::ftString, QStringLiteral("DADOS")).toString();
+    // The lists are only read through IN: a value listed again (a pallet read again, all shift
+    // long) would only make every statement that reads the list slower. The value is compared
+    // with its own type.
+    db::Query listed(database);
+    listed.setSql(QStringLiteral("SELECT 1 FROM NORDA.CLAUSULA_IN WHERE CHAVE = :CHAVE AND ") + column +
+                  QStringLiteral(" = :DADOS"));
+    listed.paramByName(QStringLiteral("CHAVE")).setAsInteger(chave);
+    db::Param& typed = listed.paramByName(QStringLiteral("DADOS"));
+    typed.setDataType(type);
+    typed.setValue(type == db::ftString ? QVariant(text) : valor);
+    listed.open();
+    if (!listed.isEmpty())
+        return;
+    db::Query q(database);
+    q.setSql(QStringLiteral("INSERT INTO NORDA.CLAUSULA_IN ( CHAVE , ") + column +
+             QStringLiteral(" ) VALUES ( :CHAVE , :DADOS )"));
+    q.paramByName(QStringLiteral("CHAVE")).setAsInteger(chave);
     q.paramByName(QStringLiteral("DADOS")).setAsString(text);
     q.execSQL();
 }

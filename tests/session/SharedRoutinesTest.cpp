@@ -120,6 +120,13 @@ TEST_F(SharedRoutinesTest, key_lists_take_numbers_dates_and_texts_and_refuse_oth
     session::InsereClausulaIn(0, QDateTime(QDate(2026, 12, 15), QTime(8, 0)));
     session::InsereClausulaIn(0, QStringLiteral("ABC"));
     EXPECT_EQ(keyListCount(0), 4);
+    // A value listed already is not listed twice; the same value under another key is.
+    session::InsereClausulaIn(0, 12);
+    session::InsereClausulaIn(0, QStringLiteral("ABC"));
+    session::InsereClausulaIn(0, QDateTime(QDate(2026, 12, 15), QTime(8, 0)));
+    EXPECT_EQ(keyListCount(0), 4);
+    session::InsereClausulaIn(1, 12);
+    EXPECT_EQ(keyListCount(1), 1);
     EXPECT_DOUBLE_EQ(
         value(QStringLiteral("select sum(numero) from norda.clausula_in where chave = 0")).toDouble(), 14.5);
     EXPECT_EQ(
