@@ -4,10 +4,9 @@
 #include "erpdb/Packages.h"
 #include "erpdb/front/OracleFrontEnd.h"
 #include "erpdb/postgres/PgDialect.h"
+#include "support/PgFixtureUrl.h"
 
 #include <libpq-fe.h>
-
-#include <QFile>
 
 #include <memory>
 #include <stdexcept>
@@ -48,26 +47,8 @@ erpdb::front::Context frontEndContext(const QSet<QString>& dateColumns) {
 
 }  // namespace
 
-QString fixtureUrl() {
-    const QString path = qEnvironmentVariable("NORDA_PG_URL_FILE");
-    if (path.isEmpty())
-        fail(
-            QStringLiteral("NORDA_PG_URL_FILE is not set: run these tests through ctest, whose fixture "
-                           "pg_cluster_start starts the server"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("Cannot read the server's URL from %1: is the fixture's server running?")
-                 .arg(path));
-    return QString::fromUtf8(file.readAll()).trimmed();
-}
-
-QString fixtureUrl(const QString& database) {
-    QString url = fixtureUrl();
-    return url.left(url.lastIndexOf(u'/') + 1) + database;
-}
-
 PgConnection::PgConnection(const QString& database) {
-    const QByteArray url = fixtureUrl().toUtf8();
+    const QByteArray url = testsupport::pgFixtureUrl().toUtf8();
     const QByteArray name = database.toUtf8();
     // A later dbname overrides the one the URL names.
     std::vector<const char*> keys{"dbname", "connect_timeout"};

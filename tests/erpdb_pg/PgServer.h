@@ -18,12 +18,6 @@ namespace pgtest {
 
 using Params = QList<QPair<QString, QString>>;
 
-// The URL of the fixture's server (postgresql://127.0.0.1:port/norda), from NORDA_PG_URL_FILE. Throws
-// std::runtime_error when the fixture did not start it.
-QString fixtureUrl();
-// The same server with another database.
-QString fixtureUrl(const QString& database);
-
 class PgConnection {
 public:
     // Connects to `database` on the fixture's server, or to the database of its URL when empty.

@@ -7,6 +7,7 @@
 #include "erpdb/ErpDatabase.h"
 #include "erpdb/Session.h"
 #include "platform/DayNumber.h"
+#include "support/PgFixtureUrl.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,8 @@ QString errorOf(const std::function<void()>& f) {
 class PgSessionTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        url_ = pgtest::fixtureUrl(QStringLiteral("norda_session_%1").arg(QCoreApplication::applicationPid()));
+        url_ = testsupport::pgFixtureUrl(
+            QStringLiteral("norda_session_%1").arg(QCoreApplication::applicationPid()));
         erpdb::removeDatabase(url_);
         erpdb::createDatabase(url_);
         Session::openTrusted(url_)->execute(QStringLiteral(

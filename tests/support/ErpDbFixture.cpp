@@ -3,12 +3,10 @@
 
 #include "erpdb/ErpDatabase.h"
 #include "erpdb/sqlite/SqliteSession.h"
+#include "support/PgFixtureUrl.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-
-#include <stdexcept>
 
 #include <mutex>
 
@@ -27,15 +25,6 @@ bool ErpDbTest::onServer() {
 
 namespace {
 
-// The fixture's server with another database: postgresql://127.0.0.1:port/<name>.
-QString serverDatabase(const QString& name) {
-    QFile file(qEnvironmentVariable("NORDA_PG_URL_FILE"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("NORDA_TEST_BACK_END=server needs the pg fixture's NORDA_PG_URL_FILE");
-    const QString url = QString::fromUtf8(file.readAll()).trimmed();
-    return url.left(url.lastIndexOf(u'/') + 1) + name;
-}
-
 // The server's template database goes when the tests end, while the program still runs.
 class ServerTemplate : public ::testing::Environment {
 public:
@@ -52,9 +41,9 @@ QString ErpDbTest::templatePath() {
     static QTemporaryDir templateDir;
     static std::once_flag once;
     static QString path =
-        onServer()
-            ? serverDatabase(QStringLiteral("norda_template_%1").arg(QCoreApplication::applicationPid()))
-            : templateDir.filePath(QStringLiteral("template.db"));
+        onServer() ? testsupport::pgFixtureUrl(
+                         QStringLiteral("norda_template_%1").arg(QCoreApplication::applicationPid()))
+                   : templateDir.filePath(QStringLiteral("template.db"));
     std::call_once(once, [] {
         if (onServer()) {
             erpdb::removeDatabase(path);
@@ -76,7 +65,7 @@ void ErpDbTest::SetUp() {
     static int counter = 0;
     path_ =
         onServer()
-            ? serverDatabase(
+            ? testsupport::pgFixtureUrl(
                   QStringLiteral("norda_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter))
             : dir_.filePath(QStringLiteral("erp.db"));
     erpdb::copyDatabase(templatePath(), path_);
