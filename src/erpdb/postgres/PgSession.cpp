@@ -65,11 +65,12 @@ QString settingText(const QVariant& v) {
     }
 }
 
-}  // namespace
-
+// The server's setting that mirrors a package variable (the server's trigger reads them).
 QString settingName(const QString& packageVariable) {
     return QStringLiteral("norda.") + packageVariable.toLower().replace(u'.', QStringLiteral("__"));
 }
+
+}  // namespace
 
 PgSession::PgSession(Login login) : Session(login.oracleUser), login_(std::move(login)) {}
 
@@ -330,13 +331,16 @@ PgResult PgSession::command(const std::function<int(pg_conn*)>& send, const QStr
                 break;
         }
         PQexitPipelineMode(conn_);
-        // A refused transaction command (never seen) says what went wrong before the statement.
+        // A refused transaction command or statement savepoint (never seen) says, in the server's
+        // words, what went wrong before the statement.
         if (control && PQstatus(conn_) == CONNECTION_OK)
             raiseServerError(control.get(), statement);
-        if (PQstatus(conn_) == CONNECTION_OK && failed(begun) == false && failed(main))
+        if (begun && failed(begun) && PQstatus(conn_) == CONNECTION_OK)
+            raiseServerError(begun.get(), statement);
+        if (PQstatus(conn_) == CONNECTION_OK && !failed(begun) && failed(main))
             execServer(
                 QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(kStatementSavepoint));
-        if (failed(begun) && !failed(main))
+        if (failed(begun))
             main = wrap(nullptr);
         Q_UNUSED(released);
     }
@@ -526,17 +530,16 @@ void PgSession::setRole(const QString& role, const QString& password) {
 
 qint64 PgSession::nextValue(const QString& sequence) {
     const QString name = sequence.toUpper();
-    const QString sql = QStringLiteral("SELECT nextval($1::regclass)");
+    static const char* const sql = "SELECT nextval($1::text::regclass)";
     const QByteArray text = name.toLower().toUtf8();
     PgResult r = wrap(nullptr);
     try {
         r = command(
             [&](pg_conn* c) {
                 const char* values[] = {text.constData()};
-                return PQsendQueryParams(c, "SELECT nextval($1::text::regclass)", 1, nullptr, values, nullptr,
-                                         nullptr, 0);
+                return PQsendQueryParams(c, sql, 1, nullptr, values, nullptr, nullptr, 0);
             },
-            sql);
+            QString::fromLatin1(sql));
     } catch (const db::DatabaseError& e) {
         if (e.code() == 942)
             throw OraError(2289, QStringLiteral("sequence does not exist (%1)").arg(name));

@@ -121,7 +121,4 @@ private:
     bool deferredBegin_ = false;
 };
 
-// The server's setting that mirrors a package variable or the company context.
-QString settingName(const QString& packageVariable);
-
 }  // namespace erpdb::postgres
