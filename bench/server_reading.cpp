@@ -218,14 +218,19 @@ int main(int argc, char** argv) {
     erpdb::copyDatabase(fileSource, file);
     erpdb::copyDatabase(serverSource, onServer);
 
-    const Figures f = oneReading(file);
+    // `server_reading server` measures only the reading on the server (for a profiler).
+    const bool serverOnly = args.size() == 2 && args[1] == u"server";
+    const Figures f = serverOnly ? Figures{} : oneReading(file);
     const Figures s = oneReading(onServer);
     std::printf(
         "box reading on 1,000,000 boxes / 100,000 pallets, %d readings each (pallet window, packet to "
         "list)\n",
         kReadings);
-    std::printf("  SQLite file:       median %.2f ms, p99 %.2f ms\n", f.median, f.p99);
     std::printf("  PostgreSQL server: median %.2f ms, p99 %.2f ms\n", s.median, s.p99);
+    erpdb::removeDatabase(onServer);
+    if (serverOnly)
+        return 0;
+    std::printf("  SQLite file:       median %.2f ms, p99 %.2f ms\n", f.median, f.p99);
     std::printf("  server / file (medians): %.2f   target: <= 2\n", s.median / f.median);
 
     // ---- four terminals on one server ------------------------------------------------------------------
@@ -314,7 +319,6 @@ int main(int argc, char** argv) {
     std::printf(
         "  per reading: median %.2f ms, p99 %.2f ms   targets: 0 on two pallets, 0 lost, p99 <= 25 ms\n",
         t.median, t.p99);
-    erpdb::removeDatabase(onServer);
     erpdb::removeDatabase(terminals);
     return ran && doubles == 0 && lost == 0 ? 0 : 1;
 }
