@@ -150,6 +150,11 @@ void createDatabase(const QString& path) {
     }
 }
 
+void analyzeDatabase(const QString& path) {
+    if (backEndFor(path) == BackEnd::PostgreSql)
+        postgres::analyzeServerDatabase(path);
+}
+
 void copyDatabase(const QString& from, const QString& to) {
     if (backEndFor(to) == BackEnd::PostgreSql) {
         postgres::copyServerDatabase(from, to);

@@ -16,6 +16,8 @@ void createDatabase(const QString& path);
 void copyDatabase(const QString& from, const QString& to);
 // Removes a database with its catalog and journal files.
 void removeDatabase(const QString& path);
+// After a bulk load: brings a server database's planner statistics up to date. A file needs none.
+void analyzeDatabase(const QString& path);
 
 // Database users and role passwords (Argon2id hashes in the catalog).
 void setUserPassword(const QString& path, const QString& user, const QString& password,

@@ -24,6 +24,7 @@ void createDemoDatabase(const QString& path, const QString& terminal) {
         session->commit();
         session.reset();
         setDemoPasswords(path);
+        analyzeDatabase(path);
     } catch (...) {
         removeDatabase(path);
         throw;

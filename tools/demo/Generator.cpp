@@ -486,6 +486,7 @@ void generateDatabase(const QString& path, int boxes, int pallets, const QString
         generator.moveSequences();
         session.reset();
         setDemoPasswords(path);
+        analyzeDatabase(path);
     } catch (...) {
         removeDatabase(path);
         throw;

@@ -104,6 +104,11 @@ END
 $$;
 CREATE TRIGGER tr_lote_entrada_cancelada AFTER DELETE ON norda_pcp.lote_entrada
   FOR EACH ROW EXECUTE FUNCTION norda_pcp.tr_lote_entrada_cancelada();
+-- The module keeps a pallet's live boxes with NVL(col, 0) = 0. Without statistics on those
+-- expressions the planner takes each to keep 0.5% of the rows, plans a pallet's boxes as one row and
+-- joins them by index one by one, several times slower on a full pallet than a hash join.
+CREATE STATISTICS norda_pcp.st_lote_entrada_vivas ON (COALESCE(expedido, 0)), (COALESCE(cancelado, 0))
+  FROM norda_pcp.lote_entrada;
 )sql";
 
 [[noreturn]] void fail(const QString& message) {
@@ -225,6 +230,12 @@ void copyServerDatabase(const QString& from, const QString& to) {
     exec(admin.get(),
          QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
              .arg(identifier(admin.get(), target.database), identifier(admin.get(), source.database)));
+}
+
+void analyzeServerDatabase(const QString& url) {
+    const ServerUrl server = parseServerUrl(url);
+    const Connection c = connectTo(server, server.database);
+    exec(c.get(), QStringLiteral("ANALYZE"));
 }
 
 void removeServerDatabase(const QString& url) {

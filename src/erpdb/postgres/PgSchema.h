@@ -22,6 +22,9 @@ void createServerDatabase(const QString& url, const std::function<void(Session&)
 // A copy of a database no session uses (the server's template copy).
 void copyServerDatabase(const QString& from, const QString& to);
 void removeServerDatabase(const QString& url);
+// Gathers the planner's statistics of every table: after a bulk load, which the server's own
+// automatic analysis reaches late or, for small tables, never.
+void analyzeServerDatabase(const QString& url);
 
 // Creates the server role of an ERP user (a member of the terminals' role) or of a password-protected
 // role, or replaces its password. The password reaches the server only as a SCRAM verifier.
