@@ -1,7 +1,8 @@
 // The server back end under the pallet window's box reading, on the generated plant of 1,000,000
 // boxes and 100,000 pallets:
 //   1. one reading on PostgreSQL beside the same reading on the SQLite file (medians and 99th
-//      percentiles over 1,000 readings each, the window's real path from the packet to the list);
+//      percentiles over 1,000 readings each, the window's real path from the packet to the list),
+//      the two taking turns in blocks of 50 readings;
 //   2. four terminals (processes of this program) reading 2,500 boxes each, at full speed, from one
 //      shared pool whose parts overlap, against one server: no box may end on two pallets, no
 //      reading may be lost, and each reading's time is counted.
@@ -38,6 +39,11 @@ namespace {
 
 constexpr int kWarmUp = 50;
 constexpr int kReadings = 1000;
+// The single reading's blocks, and the readings that settle each block's new window.
+constexpr int kBlock = 50;
+constexpr int kSettle = 2;
+// The free boxes the single reading takes from each database.
+constexpr int kSingleBoxes = kWarmUp + kReadings / kBlock * (kSettle + kBlock);
 constexpr int kTerminals = 4;
 constexpr int kPerTerminal = 2500;
 // Terminal k reads the pool from k * kStride on: neighbours share 1,000 boxes of their 2,500.
@@ -133,28 +139,62 @@ struct Window {
     std::unique_ptr<pallets::TF_Pallet> window;
 };
 
-Figures oneReading(const QString& database) {
-    auto session = openSession(database);
-    const db::ResultSet free = freeBoxes(*session);
-    const erpdb::demo::BarcodeLayout layout = erpdb::demo::loadBarcodeLayout(*session);
-    Window w(*session);
-    const double pallet = newPallet(*session);
-    std::vector<double> ms;
-    for (int i = 0; i < kWarmUp + kReadings; ++i) {
-        const qint64 id = static_cast<qint64>(free.at(i, 0).toDouble());
-        const QString code = erpdb::demo::boxBarcode(layout, erpdb::demo::boxLabelValues(*session, id));
-        const double t = w.read(pallet, code);
-        if (i >= kWarmUp)
-            ms.push_back(t);
+// One back end's side of the single reading: its session, its free boxes and its pallet.
+struct Side {
+    explicit Side(const QString& database)
+        : session(openSession(database))
+        , free(freeBoxes(*session))
+        , layout(erpdb::demo::loadBarcodeLayout(*session))
+        , pallet(newPallet(*session)) {}
+    // Reads the next `count` free boxes in a pallet window of its own; keeps the times of the last
+    // `timed` of them.
+    void readBlock(int count, int timed) {
+        Window w(*session);
+        for (int i = 0; i < count; ++i) {
+            const qint64 id = static_cast<qint64>(free.at(next++, 0).toDouble());
+            const QString code = erpdb::demo::boxBarcode(layout, erpdb::demo::boxLabelValues(*session, id));
+            const double t = w.read(pallet, code);
+            if (i >= count - timed)
+                ms.push_back(t);
+        }
     }
-    const int added =
-        session
-            ->queryValue(QStringLiteral("select count(*) from norda_pcp.lote_entrada where id_pallet = :p"),
-                         {{QStringLiteral("p"), pallet}})
-            .toInt();
-    if (added != kWarmUp + kReadings)
-        std::fprintf(stderr, "%s: %d of %d boxes added\n", qPrintable(database), added, kWarmUp + kReadings);
-    return figures(ms);
+    // Complains when a box read is not on the pallet.
+    void checkAdded(const QString& database) const {
+        const int added =
+            session
+                ->queryValue(
+                    QStringLiteral("select count(*) from norda_pcp.lote_entrada where id_pallet = :p"),
+                    {{QStringLiteral("p"), pallet}})
+                .toInt();
+        if (added != next)
+            std::fprintf(stderr, "%s: %d of %d boxes added\n", qPrintable(database), added, next);
+    }
+    std::unique_ptr<erpdb::Session> session;
+    db::ResultSet free;
+    erpdb::demo::BarcodeLayout layout;
+    double pallet;
+    int next = 0;
+    std::vector<double> ms;
+};
+
+// The single reading on each database given (one or two), in blocks that take turns, so that both
+// meet the same moments of a machine whose speed drifts from one minute to the next. Each block
+// opens its own window; its first readings, which prepare the window's statements, are not timed.
+std::vector<Figures> oneReading(const QStringList& databases) {
+    std::vector<std::unique_ptr<Side>> sides;
+    for (const QString& database : databases)
+        sides.push_back(std::make_unique<Side>(database));
+    for (auto& side : sides)
+        side->readBlock(kWarmUp, 0);
+    for (int block = 0; block < kReadings / kBlock; ++block)
+        for (size_t k = 0; k < sides.size(); ++k)
+            sides[(k + static_cast<size_t>(block)) % sides.size()]->readBlock(kSettle + kBlock, kBlock);
+    std::vector<Figures> result;
+    for (size_t k = 0; k < sides.size(); ++k) {
+        sides[k]->checkAdded(databases[static_cast<qsizetype>(k)]);
+        result.push_back(figures(sides[k]->ms));
+    }
+    return result;
 }
 
 // One terminal: reads its part of the pool onto a pallet of its own and writes, per reading, the box,
@@ -220,12 +260,13 @@ int main(int argc, char** argv) {
 
     // `server_reading server` measures only the reading on the server (for a profiler).
     const bool serverOnly = args.size() == 2 && args[1] == u"server";
-    const Figures f = serverOnly ? Figures{} : oneReading(file);
-    const Figures s = oneReading(onServer);
+    const std::vector<Figures> both = serverOnly ? oneReading({onServer}) : oneReading({file, onServer});
+    const Figures s = both.back();
+    const Figures f = both.front();
     std::printf(
-        "box reading on 1,000,000 boxes / 100,000 pallets, %d readings each (pallet window, packet to "
-        "list)\n",
-        kReadings);
+        "box reading on 1,000,000 boxes / 100,000 pallets, %d readings each in turns of %d (pallet "
+        "window, packet to list)\n",
+        kReadings, kBlock);
     std::printf("  PostgreSQL server: median %.2f ms, p99 %.2f ms\n", s.median, s.p99);
     erpdb::removeDatabase(onServer);
     if (serverOnly)
@@ -239,7 +280,7 @@ int main(int argc, char** argv) {
     {
         auto session = openSession(terminals);
         const db::ResultSet free = freeBoxes(*session);
-        if (free.rowCount < kPool) {
+        if (free.rowCount < kSingleBoxes + kPool) {
             std::fprintf(stderr, "only %d free boxes\n", free.rowCount);
             return 1;
         }
@@ -249,7 +290,7 @@ int main(int argc, char** argv) {
             return 1;
         QTextStream o(&pool);
         // Past the boxes the first part used on its own copy.
-        for (int i = kWarmUp + kReadings; i < kWarmUp + kReadings + kPool; ++i) {
+        for (int i = kSingleBoxes; i < kSingleBoxes + kPool; ++i) {
             const qint64 id = static_cast<qint64>(free.at(i, 0).toDouble());
             o << id << '\t' << erpdb::demo::boxBarcode(layout, erpdb::demo::boxLabelValues(*session, id))
               << '\n';
