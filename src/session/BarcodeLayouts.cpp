@@ -1,14 +1,13 @@
 // Barcode layouts and the box-number cut.
 #include "session/BarcodeLayouts.h"
 
-#include "session/SharedRoutines.h"
-
 #include <algorithm>
+#include <optional>
 
 namespace session {
 
 BarcodeLayouts::BarcodeLayouts(const QString& database)
-    : Q_ParametoCodigoBarras(database), database_(database) {
+    : Q_ParametoCodigoBarras(database), Q_NumeroCaixa(database), database_(database) {
     Q_ParametoCodigoBarras.setSql(QStringList{
         QStringLiteral(
             "SELECT /*PRG# 6312*/ P.ID_PARAMETRO_CODIGO_BARRAS, P.CAMPO_CHAVE, I.COLUNA_RELACIONADA,"),
@@ -18,6 +17,19 @@ BarcodeLayouts::BarcodeLayouts(const QString& database)
         QStringLiteral("    ON I.ID_PARAMETRO_CODIGO_BARRAS = P.ID_PARAMETRO_CODIGO_BARRAS"),
         QStringLiteral(" WHERE P.CAMPO_CHAVE = :campo_chave"),
         QStringLiteral("   AND (I.COLUNA_RELACIONADA = :coluna_relacionada OR :coluna_relacionada IS NULL)"),
+        QStringLiteral(" ORDER BY I.POSICAO"),
+    });
+    // The two items and the company's choice in one statement: a box reading pays one round trip
+    // to the server for its box number, not four.
+    Q_NumeroCaixa.setSql(QStringList{
+        QStringLiteral("SELECT /*PRG# 6312*/ I.COLUNA_RELACIONADA, I.POSICAO, I.QTD_DIGITOS,"),
+        QStringLiteral("       (SELECT E.IMPRIME_EMPRESA FROM NORDA_PCP.PARAMETRO_NUMERO_ETIQUETA E"),
+        QStringLiteral("         WHERE E.CODIGO_EMPRESA = NORDA.PKG_NORDA.GET_EMPRESA) IMPRIME_EMPRESA"),
+        QStringLiteral("  FROM NORDA_PCP.PARAMETRO_CODIGO_BARRAS P"),
+        QStringLiteral("  JOIN NORDA_PCP.ITEM_PARAMETRO_CODIGO_BARRAS I"),
+        QStringLiteral("    ON I.ID_PARAMETRO_CODIGO_BARRAS = P.ID_PARAMETRO_CODIGO_BARRAS"),
+        QStringLiteral(" WHERE P.CAMPO_CHAVE = :campo_chave"),
+        QStringLiteral("   AND I.COLUNA_RELACIONADA IN ('NUMERO_CAIXA', 'CODIGO_FABRICA')"),
         QStringLiteral(" ORDER BY I.POSICAO"),
     });
 }
@@ -37,19 +49,31 @@ bool BarcodeLayouts::hasLayout(int tamanho) {
 
 BoxNumberCut BarcodeLayouts::numeroCaixa(const QString& text) {
     const QString barcode = text.trimmed();
-    const int length = static_cast<int>(barcode.size());
-    const db::Query& q = Q_ParametoCodigoBarras;
-    LocalizaParametros(QStringLiteral("NUMERO_CAIXA"), length);
-    const int posicao = static_cast<int>(q.fieldByName(QStringLiteral("POSICAO")).asInteger());
-    int tamanho = static_cast<int>(q.fieldByName(QStringLiteral("QTD_DIGITOS")).asInteger());
-    LocalizaParametros(QStringLiteral("CODIGO_FABRICA"), length);
-    const QVariant imprimeEmpresa = session::BuscaValorCampo(
-        QStringLiteral("NORDA_PCP.PARAMETRO_NUMERO_ETIQUETA"), QStringLiteral("IMPRIME_EMPRESA"),
-        QStringLiteral("CODIGO_EMPRESA"), {}, session::RetornaEmpresa());
-    if (!imprimeEmpresa.isNull() && imprimeEmpresa.toDouble() == 1)
-        tamanho += static_cast<int>(q.fieldByName(QStringLiteral("QTD_DIGITOS")).asInteger());
+    db::Query& q = Q_NumeroCaixa;
+    q.close();
+    q.paramByName(QStringLiteral("campo_chave")).setAsFloat(static_cast<double>(barcode.size()));
+    q.open();
+    // The first item of each column in position order; a missing one counts as position and
+    // length 0.
+    std::optional<int> posicao, digitos, fabrica;
+    bool imprimeEmpresa = false;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString coluna = q.fieldByName(QStringLiteral("COLUNA_RELACIONADA")).asString();
+        const int qtdDigitos = static_cast<int>(q.fieldByName(QStringLiteral("QTD_DIGITOS")).asInteger());
+        if (coluna == u"NUMERO_CAIXA" && !posicao) {
+            posicao = static_cast<int>(q.fieldByName(QStringLiteral("POSICAO")).asInteger());
+            digitos = qtdDigitos;
+        } else if (coluna == u"CODIGO_FABRICA" && !fabrica) {
+            fabrica = qtdDigitos;
+        }
+        const db::Field& imprime = q.fieldByName(QStringLiteral("IMPRIME_EMPRESA"));
+        imprimeEmpresa = !imprime.isNull() && imprime.asFloat() == 1;
+    }
+    int tamanho = digitos.value_or(0);
+    if (imprimeEmpresa)
+        tamanho += fabrica.value_or(0);
 
-    const QString numero = barcode.mid(std::max(posicao - 1, 0), tamanho);
+    const QString numero = barcode.mid(std::max(posicao.value_or(0) - 1, 0), tamanho);
     if (numero.size() < tamanho)
         return {};
     return {BoxNumberCut::Status::Found, numero.trimmed()};

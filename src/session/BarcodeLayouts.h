@@ -37,6 +37,8 @@ public:
     BoxNumberCut numeroCaixa(const QString& barcode);
 
 private:
+    // The box number's items of a length and whether the company prints its factory code.
+    db::Query Q_NumeroCaixa;
     QString database_;
 };
 

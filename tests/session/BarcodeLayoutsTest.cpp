@@ -1,0 +1,94 @@
+// The box number cut out of a box label by the plant's layouts and the company's choice to print
+// its factory code into box numbers.
+#include "db/Database.h"
+#include "session/BarcodeLayouts.h"
+#include "support/ErpDbFixture.h"
+
+#include <optional>
+
+using testsupport::ErpDbTest;
+
+namespace {
+
+struct Item {
+    const char* coluna;
+    int posicao;
+    int digitos;
+};
+
+struct CutCase {
+    const char* name;
+    std::vector<Item> items;            // the layout of the label's length
+    std::optional<int> imprimeEmpresa;  // the company's row; none: no row
+    session::BoxNumberCut::Status status;
+    const char* numero;
+};
+
+// 20 characters: the product, the box number, the factory code and the rest.
+const QString kLabel = QStringLiteral("1234  56789812345678");
+
+}  // namespace
+
+class BarcodeLayoutsTest : public ErpDbTest {
+protected:
+    void SetUp() override {
+        ErpDbTest::SetUp();
+        dataBase_ = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+        dataBase_->bindHandle(&session());
+    }
+    void TearDown() override {
+        dataBase_.reset();
+        ErpDbTest::TearDown();
+    }
+    void layout(int length, const std::vector<Item>& items) {
+        exec(QStringLiteral("insert into norda_pcp.parametro_codigo_barras (id_parametro_codigo_barras, "
+                            "campo_chave) values (:id, :len)"),
+             {{"id", length}, {"len", length}});
+        int id = length * 100;
+        for (const Item& i : items)
+            exec(QStringLiteral(
+                     "insert into norda_pcp.item_parametro_codigo_barras (id_item_param_codigo_barras, "
+                     "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) "
+                     "values (:id, :p, :c, :pos, :d)"),
+                 {{"id", ++id},
+                  {"p", length},
+                  {"c", QString::fromLatin1(i.coluna)},
+                  {"pos", i.posicao},
+                  {"d", i.digitos}});
+    }
+    std::unique_ptr<db::Database> dataBase_;
+};
+
+TEST_F(BarcodeLayoutsTest, cuts_the_box_number_as_the_layout_and_the_company_say) {
+    const Item produto{"CODIGO_PRODUTO", 1, 4}, caixa{"NUMERO_CAIXA", 7, 5}, fabrica{"CODIGO_FABRICA", 12, 2};
+    using S = session::BoxNumberCut::Status;
+    const std::vector<CutCase> cases{
+        {"factory code printed", {produto, caixa, fabrica}, 1, S::Found, "5678981"},
+        {"factory code not printed", {produto, caixa, fabrica}, 0, S::Found, "56789"},
+        {"no company row", {produto, caixa, fabrica}, std::nullopt, S::Found, "56789"},
+        {"printed, but the layout has no factory code", {produto, caixa}, 1, S::Found, "56789"},
+        // Items in position order: the box number's own item comes first whatever its id.
+        {"items listed out of order", {fabrica, caixa, produto}, 1, S::Found, "5678981"},
+        {"the first of two box number items", {{"NUMERO_CAIXA", 15, 3}, caixa}, 0, S::Found, "56789"},
+        {"no box number item", {produto}, 1, S::Found, ""},
+        {"box number past the end", {produto, {"NUMERO_CAIXA", 18, 5}}, 0, S::TooShort, ""},
+    };
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("delete from norda_pcp.item_parametro_codigo_barras"));
+        exec(QStringLiteral("delete from norda_pcp.parametro_codigo_barras"));
+        exec(QStringLiteral("delete from norda_pcp.parametro_numero_etiqueta"));
+        layout(static_cast<int>(kLabel.size()), c.items);
+        // Another length's layout never counts.
+        layout(30, {{"NUMERO_CAIXA", 1, 2}, {"CODIGO_FABRICA", 3, 9}});
+        if (c.imprimeEmpresa)
+            exec(QStringLiteral("insert into norda_pcp.parametro_numero_etiqueta (codigo_empresa, "
+                                "imprime_empresa) values (1, :i)"),
+                 {{"i", *c.imprimeEmpresa}});
+        session::BarcodeLayouts layouts;
+        ASSERT_TRUE(layouts.hasLayout(static_cast<int>(kLabel.size())));
+        const session::BoxNumberCut cut = layouts.numeroCaixa(QStringLiteral("  ") + kLabel + u' ');
+        EXPECT_EQ(cut.status, c.status);
+        EXPECT_EQ(cut.numero, QString::fromLatin1(c.numero));
+    }
+}
