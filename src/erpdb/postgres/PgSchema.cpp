@@ -109,6 +109,16 @@ CREATE TRIGGER tr_lote_entrada_cancelada AFTER DELETE ON norda_pcp.lote_entrada
 -- joins them by index one by one, several times slower on a full pallet than a hash join.
 CREATE STATISTICS norda_pcp.st_lote_entrada_vivas ON (COALESCE(expedido, 0)), (COALESCE(cancelado, 0))
   FROM norda_pcp.lote_entrada;
+-- A pallet's boxes as the module reads them many times per reading (its count, its list row, its
+-- weight, the line check). The server checks a condition on a row by reading the row's columns up to
+-- the last one named, and these filters name the last of fifty; an index that holds only the rows
+-- they keep leaves the row unread (a count) or read only up to the weight.
+CREATE INDEX ix_lote_entrada_pallet_livres ON norda_pcp.lote_entrada (id_pallet)
+  WHERE COALESCE(expedido, 0) = 0 AND COALESCE(cancelado, 0) = 0 AND id_item_pedido_lote IS NULL;
+CREATE INDEX ix_lote_entrada_pallet_vivas ON norda_pcp.lote_entrada (id_pallet)
+  WHERE COALESCE(expedido, 0) = 0 AND COALESCE(cancelado, 0) = 0;
+CREATE INDEX ix_lote_entrada_pallet_validas ON norda_pcp.lote_entrada (id_pallet)
+  WHERE COALESCE(cancelado, 0) = 0;
 )sql";
 
 [[noreturn]] void fail(const QString& message) {
