@@ -6,24 +6,19 @@
 // fastest runs, steadier on a busy machine).
 // The generated database is the one pallet_reading keeps in $NORDA_BENCH_DIR (default
 // /tmp/norda-bench); the bench adds the stocked chamber to a copy of it for each of its runs.
+#include "BenchSetup.h"
 #include "db/Database.h"
 #include "db/Statement.h"
-#include "demo/Generator.h"
 #include "erpdb/ErpDatabase.h"
 #include "erpdb/Session.h"
 #include "pallets/U_EnderecamentoCaixaTransferencia.h"
-#include "platform/gui/SoundPlayer.h"
-#include "ui/Dialogs.h"
-#include "ui/Modal.h"
 #include "ui/NumEdit.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -45,22 +40,6 @@ constexpr int kDestinoCodigo = 1;
 constexpr int kDestinoEnderecoBusca = 106;
 constexpr double kDestinoId = 101;
 constexpr double kDestinoEnderecoId = 1016;
-
-QString benchDir() {
-    const QString dir = qEnvironmentVariable("NORDA_BENCH_DIR", QStringLiteral("/tmp/norda-bench"));
-    QDir().mkpath(dir);
-    return dir;
-}
-
-QString generatedDatabase() {
-    const QString path = benchDir() + QStringLiteral("/pallets-1m.db");
-    if (!QFileInfo::exists(path) || !QFileInfo::exists(path + QStringLiteral("-catalog"))) {
-        std::fprintf(stderr, "generating %s (once)...\n", qPrintable(path));
-        erpdb::removeDatabase(path);
-        erpdb::demo::generateDatabase(path, 1'000'000, 100'000);
-    }
-    return path;
-}
 
 // The generated plant with one more chamber whose open floor holds 10,000 of its loose boxes, each
 // with its open stay there (the stay it had elsewhere ended).
@@ -262,19 +241,15 @@ BENCHMARK(BM_TransferBare)
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    bench::Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    ui::Dialogs::setTestMode(true);
-    ui::Modal::setTestMode(true);
-    platform::SoundPlayer::setTestMode(true);
 
-    QTemporaryDir dir(benchDir() + QStringLiteral("/transfer-XXXXXX"));
+    QTemporaryDir dir(bench::benchDir() + QStringLiteral("/transfer-XXXXXX"));
     g_stocked = dir.filePath(QStringLiteral("stocked.db"));
     g_run = dir.filePath(QStringLiteral("run.db"));
     std::fprintf(stderr, "adding a chamber of %d loose boxes to a copy of the generated database...\n",
                  kStockBoxes);
-    erpdb::copyDatabase(generatedDatabase(), g_stocked);
+    erpdb::copyDatabase(bench::generatedPlant(), g_stocked);
     addStockedChamber(g_stocked);
 
     benchmark::RunSpecifiedBenchmarks();

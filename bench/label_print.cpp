@@ -1,16 +1,13 @@
 // One box label through the label engine on the demo database: from CriarEtq to the last byte
 // received by a network printer on 127.0.0.1 (a listener of this program), for the demo's
 // template box layout. Median and 99th percentile over 1,000 labels, one run after another.
+#include "BenchSetup.h"
 #include "NetworkPrinter.h"
 #include "db/Database.h"
 #include "demo/Demo.h"
 #include "erpdb/Session.h"
 #include "labels/U_GeraEtiquetaProducao.h"
-#include "platform/gui/SoundPlayer.h"
-#include "ui/Dialogs.h"
-#include "ui/Modal.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -33,11 +30,7 @@ double percentile(std::vector<double> values, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ui::Dialogs::setTestMode(true);
-    ui::Modal::setTestMode(true);
-    platform::SoundPlayer::setTestMode(true);
+    bench::Application app(argc, argv);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("demo.db"));

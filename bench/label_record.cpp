@@ -5,17 +5,14 @@
 // template and its data, the layout's date of use), run one after another on the same database
 // through the stand-in's session, without the engine: no thread, no label text, no printer. Each
 // path runs on a fresh copy of the demo database.
+#include "BenchSetup.h"
 #include "NetworkPrinter.h"
 #include "db/Database.h"
 #include "demo/Demo.h"
 #include "erpdb/ErpDatabase.h"
 #include "erpdb/Session.h"
 #include "labels/U_GeraEtiquetaProducao.h"
-#include "platform/gui/SoundPlayer.h"
-#include "ui/Dialogs.h"
-#include "ui/Modal.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -210,11 +207,7 @@ double bare(erpdb::Session& s, QString& layoutSql, bool onceARun) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ui::Dialogs::setTestMode(true);
-    ui::Modal::setTestMode(true);
-    platform::SoundPlayer::setTestMode(true);
+    bench::Application app(argc, argv);
 
     QTemporaryDir dir;
     const QString demo = dir.filePath(QStringLiteral("demo.db"));

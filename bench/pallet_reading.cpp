@@ -3,6 +3,7 @@
 // beside it the same SQL statements run bare on the same SQLite connection. Medians and 99th
 // percentiles over 1,000 readings each. The generated database is kept in $NORDA_BENCH_DIR
 // (default /tmp/norda-bench); every run works on a fresh copy of it.
+#include "BenchSetup.h"
 #include "NetworkPrinter.h"
 #include "Percentiles.h"
 #include "db/Database.h"
@@ -15,17 +16,12 @@
 #include "erpdb/sqlite/SqliteSession.h"
 #include "labels/U_GeraEtiquetaProducao.h"
 #include "pallets/U_Pallet.h"
-#include "platform/gui/SoundPlayer.h"
-#include "ui/Dialogs.h"
-#include "ui/Modal.h"
 
 #include <sqlite3.h>
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -40,18 +36,6 @@ constexpr int kReadings = 1000;
 
 using bench::Figures;
 using bench::figures;
-
-QString generatedDatabase() {
-    const QString dir = qEnvironmentVariable("NORDA_BENCH_DIR", QStringLiteral("/tmp/norda-bench"));
-    QDir().mkpath(dir);
-    const QString path = dir + QStringLiteral("/pallets-1m.db");
-    if (!QFileInfo::exists(path) || !QFileInfo::exists(path + QStringLiteral("-catalog"))) {
-        std::fprintf(stderr, "generating %s (once)...\n", qPrintable(path));
-        erpdb::removeDatabase(path);
-        erpdb::demo::generateDatabase(path, 1'000'000, 100'000);
-    }
-    return path;
-}
 
 // A statement prepared once on the session's own SQLite connection, run with values by name.
 class Bare {
@@ -100,11 +84,9 @@ void exec(erpdb::Session& s, const char* sql) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QString source = generatedDatabase();
-    QTemporaryDir dir(qEnvironmentVariable("NORDA_BENCH_DIR", QStringLiteral("/tmp/norda-bench")) +
-                      QStringLiteral("/run-XXXXXX"));
+    bench::Application app(argc, argv);
+    const QString source = bench::generatedPlant();
+    QTemporaryDir dir(bench::benchDir() + QStringLiteral("/run-XXXXXX"));
     const QString path = dir.filePath(QStringLiteral("erp.db"));
     erpdb::copyDatabase(source, path);
 
@@ -112,10 +94,6 @@ int main(int argc, char** argv) {
     session->execute(QStringLiteral("BEGIN NORDA.SET_NLS_PARAMETERS; NORDA.PKG_NORDA.SET_EMPRESA(1); END;"));
     db::Database dataBase(QStringLiteral("Data_Base"));
     dataBase.bindHandle(session.get());
-    ui::Dialogs::setTestMode(true);
-    ui::Modal::setTestMode(true);
-    platform::SoundPlayer::setTestMode(true);
-
     // Two fresh mixed pallets (no product limit, no order, no destination), one per path, and
     // the free boxes of one line origin to read into them.
     const auto newPallet = [&] {

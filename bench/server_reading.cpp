@@ -8,6 +8,7 @@
 //      reading may be lost, and each reading's time is counted.
 // The server is a private cluster (scripts/pg-cluster) in $NORDA_BENCH_DIR/pg, kept between runs with
 // the generated database; every run works on fresh copies.
+#include "BenchSetup.h"
 #include "Percentiles.h"
 #include "db/Database.h"
 #include "demo/Barcodes.h"
@@ -15,9 +16,6 @@
 #include "erpdb/ErpDatabase.h"
 #include "erpdb/Session.h"
 #include "pallets/U_Pallet.h"
-#include "platform/gui/SoundPlayer.h"
-#include "ui/Dialogs.h"
-#include "ui/Modal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,14 +48,9 @@ constexpr int kPerTerminal = 2500;
 constexpr int kStride = 1500;
 constexpr int kPool = kTerminals * kStride;
 
+using bench::benchDir;
 using bench::Figures;
 using bench::figures;
-
-QString benchDir() {
-    const QString dir = qEnvironmentVariable("NORDA_BENCH_DIR", QStringLiteral("/tmp/norda-bench"));
-    QDir().mkpath(dir);
-    return dir;
-}
 
 // Starts the bench's cluster and points libpq at its superuser; returns its URL without a database.
 QString startServer() {
@@ -76,21 +69,16 @@ QString startServer() {
     return url.left(url.lastIndexOf(u'/') + 1);
 }
 
-// The generated plant under `name`, made once.
-void ensureGenerated(const QString& name) {
-    const QString marker = name.startsWith(QLatin1String("postgresql://"))
-                               ? benchDir() + QStringLiteral("/pg/generated")
-                               : name + QStringLiteral("-catalog");
-    if (QFileInfo::exists(marker) &&
-        (name.startsWith(QLatin1String("postgresql://")) || QFileInfo::exists(name)))
+// The generated plant on the bench's server, made once.
+void ensureGeneratedOnServer(const QString& url) {
+    const QString marker = benchDir() + QStringLiteral("/pg/generated");
+    if (QFileInfo::exists(marker))
         return;
-    std::fprintf(stderr, "generating %s (once)...\n", qPrintable(name));
-    erpdb::removeDatabase(name);
-    erpdb::demo::generateDatabase(name, 1'000'000, 100'000);
-    if (name.startsWith(QLatin1String("postgresql://"))) {
-        QFile done(marker);
-        done.open(QIODevice::WriteOnly);
-    }
+    std::fprintf(stderr, "generating %s (once)...\n", qPrintable(url));
+    erpdb::removeDatabase(url);
+    erpdb::demo::generateDatabase(url, 1'000'000, 100'000);
+    QFile done(marker);
+    done.open(QIODevice::WriteOnly);
 }
 
 std::unique_ptr<erpdb::Session> openSession(const QString& database) {
@@ -237,20 +225,15 @@ int terminal(const QString& url, int index, const QString& poolFile, const QStri
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ui::Dialogs::setTestMode(true);
-    ui::Modal::setTestMode(true);
-    platform::SoundPlayer::setTestMode(true);
+    bench::Application app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() == 6 && args[1] == u"--terminal")
         return terminal(args[2], args[3].toInt(), args[4], args[5]);
 
     const QString server = startServer();
-    const QString fileSource = benchDir() + QStringLiteral("/pallets-1m.db");
+    const QString fileSource = bench::generatedPlant();
     const QString serverSource = server + QStringLiteral("pallets_1m");
-    ensureGenerated(fileSource);
-    ensureGenerated(serverSource);
+    ensureGeneratedOnServer(serverSource);
 
     QTemporaryDir dir(benchDir() + QStringLiteral("/run-XXXXXX"));
     const QString file = dir.filePath(QStringLiteral("erp.db"));
