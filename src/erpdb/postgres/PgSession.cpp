@@ -394,14 +394,14 @@ bool PgSession::dropUnsentTransaction() {
 void PgSession::commit() {
     if (!inTransaction() || dropUnsentTransaction())
         return;
-    runControl(QByteArrayLiteral("COMMIT"));
+    flushDeferred(QByteArrayLiteral("COMMIT"));
 }
 
 void PgSession::rollback() {
     if (!inTransaction() || dropUnsentTransaction())
         return;
     settingsStale_ = true;
-    runControl(QByteArrayLiteral("ROLLBACK"));
+    flushDeferred(QByteArrayLiteral("ROLLBACK"));
 }
 
 bool PgSession::inTransaction() const {
@@ -432,23 +432,17 @@ void PgSession::rollbackToSavepoint(const QString& name) {
         return;
     }
     settingsStale_ = true;
-    runControl(QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(name).toLatin1());
+    flushDeferred(QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(name).toLatin1());
 }
 
-void PgSession::flushDeferred() {
-    if (deferred_.isEmpty())
-        return;
-    const QList<QByteArray> deferred = std::exchange(deferred_, {});
-    deferredBegin_ = false;
-    execServer(QString::fromLatin1(deferred.join("; ")));
-}
-
-void PgSession::runControl(const QByteArray& command) {
-    // What waited goes with it, in one round trip.
+void PgSession::flushDeferred(const QByteArray& command) {
+    // What waited goes with the command, in one round trip.
     QList<QByteArray> commands = std::exchange(deferred_, {});
     deferredBegin_ = false;
-    commands << command;
-    execServer(QString::fromLatin1(commands.join("; ")));
+    if (!command.isEmpty())
+        commands << command;
+    if (!commands.isEmpty())
+        execServer(QString::fromLatin1(commands.join("; ")));
 }
 
 void PgSession::runCatalogStatement(StatementKind kind, const QStringList& args) {

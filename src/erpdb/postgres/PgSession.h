@@ -97,10 +97,9 @@ private:
     void syncSettings();
     void setServerSetting(const QString& name, const QString& value);
     void reconnectIfBroken();
-    // Sends the transaction control that waits for the next statement, alone.
-    void flushDeferred();
-    // Sends a transaction command after what waited.
-    void runControl(const QByteArray& command);
+    // Sends the transaction control that waits for the next statement, then `command` (transaction
+    // control too, when given), in one round trip.
+    void flushDeferred(const QByteArray& command = {});
     // Ends a transaction whose BEGIN still waits: true when there was one.
     bool dropUnsentTransaction();
 
