@@ -7,11 +7,15 @@
 namespace session {
 
 BarcodeLayouts::BarcodeLayouts(const QString& database)
-    : Q_ParametoCodigoBarras(database), Q_NumeroCaixa(database), database_(database) {
+    : Q_ParametoCodigoBarras(database), database_(database) {
+    // With the company's choice to print its factory code into box numbers: the check for a layout
+    // and the box number's cut that follows it cost a box reading one statement.
     Q_ParametoCodigoBarras.setSql(QStringList{
         QStringLiteral(
             "SELECT /*PRG# 6312*/ P.ID_PARAMETRO_CODIGO_BARRAS, P.CAMPO_CHAVE, I.COLUNA_RELACIONADA,"),
-        QStringLiteral("       I.POSICAO, I.QTD_DIGITOS"),
+        QStringLiteral("       I.POSICAO, I.QTD_DIGITOS,"),
+        QStringLiteral("       (SELECT E.IMPRIME_EMPRESA FROM NORDA_PCP.PARAMETRO_NUMERO_ETIQUETA E"),
+        QStringLiteral("         WHERE E.CODIGO_EMPRESA = NORDA.PKG_NORDA.GET_EMPRESA) IMPRIME_EMPRESA"),
         QStringLiteral("  FROM NORDA_PCP.PARAMETRO_CODIGO_BARRAS P"),
         QStringLiteral("  JOIN NORDA_PCP.ITEM_PARAMETRO_CODIGO_BARRAS I"),
         QStringLiteral("    ON I.ID_PARAMETRO_CODIGO_BARRAS = P.ID_PARAMETRO_CODIGO_BARRAS"),
@@ -19,22 +23,10 @@ BarcodeLayouts::BarcodeLayouts(const QString& database)
         QStringLiteral("   AND (I.COLUNA_RELACIONADA = :coluna_relacionada OR :coluna_relacionada IS NULL)"),
         QStringLiteral(" ORDER BY I.POSICAO"),
     });
-    // The two items and the company's choice in one statement: a box reading pays one round trip
-    // to the server for its box number, not four.
-    Q_NumeroCaixa.setSql(QStringList{
-        QStringLiteral("SELECT /*PRG# 6312*/ I.COLUNA_RELACIONADA, I.POSICAO, I.QTD_DIGITOS,"),
-        QStringLiteral("       (SELECT E.IMPRIME_EMPRESA FROM NORDA_PCP.PARAMETRO_NUMERO_ETIQUETA E"),
-        QStringLiteral("         WHERE E.CODIGO_EMPRESA = NORDA.PKG_NORDA.GET_EMPRESA) IMPRIME_EMPRESA"),
-        QStringLiteral("  FROM NORDA_PCP.PARAMETRO_CODIGO_BARRAS P"),
-        QStringLiteral("  JOIN NORDA_PCP.ITEM_PARAMETRO_CODIGO_BARRAS I"),
-        QStringLiteral("    ON I.ID_PARAMETRO_CODIGO_BARRAS = P.ID_PARAMETRO_CODIGO_BARRAS"),
-        QStringLiteral(" WHERE P.CAMPO_CHAVE = :campo_chave"),
-        QStringLiteral("   AND I.COLUNA_RELACIONADA IN ('NUMERO_CAIXA', 'CODIGO_FABRICA')"),
-        QStringLiteral(" ORDER BY I.POSICAO"),
-    });
 }
 
 void BarcodeLayouts::LocalizaParametros(const QString& coluna, int tamanho) {
+    checkedLength_.reset();
     db::Query& q = Q_ParametoCodigoBarras;
     q.close();
     q.paramByName(QStringLiteral("campo_chave")).setAsFloat(tamanho);
@@ -44,15 +36,20 @@ void BarcodeLayouts::LocalizaParametros(const QString& coluna, int tamanho) {
 
 bool BarcodeLayouts::hasLayout(int tamanho) {
     LocalizaParametros(QString(), tamanho);
-    return !Q_ParametoCodigoBarras.isEmpty();
+    if (Q_ParametoCodigoBarras.isEmpty())
+        return false;
+    checkedLength_ = tamanho;
+    return true;
 }
 
 BoxNumberCut BarcodeLayouts::numeroCaixa(const QString& text) {
     const QString barcode = text.trimmed();
-    db::Query& q = Q_NumeroCaixa;
-    q.close();
-    q.paramByName(QStringLiteral("campo_chave")).setAsFloat(static_cast<double>(barcode.size()));
-    q.open();
+    const int length = static_cast<int>(barcode.size());
+    // The layout the check for this reading has just read, else the layout as it is now.
+    if (checkedLength_ != length || !Q_ParametoCodigoBarras.active())
+        LocalizaParametros(QString(), length);
+    checkedLength_.reset();
+    db::Query& q = Q_ParametoCodigoBarras;
     // The first item of each column in position order; a missing one counts as position and
     // length 0.
     std::optional<int> posicao, digitos, fabrica;

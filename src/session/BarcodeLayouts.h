@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace session {
 
 // The box number a label carries, or why it carries none.
@@ -25,7 +27,8 @@ public:
     explicit BarcodeLayouts(const QString& database = QStringLiteral("Data_Base"));
 
     // The layout items of a length, in position order: ID_PARAMETRO_CODIGO_BARRAS, CAMPO_CHAVE,
-    // COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS. Parameters campo_chave, coluna_relacionada.
+    // COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS, and on every row IMPRIME_EMPRESA, the company's
+    // choice to print its factory code into box numbers. Parameters campo_chave, coluna_relacionada.
     db::Query Q_ParametoCodigoBarras;
 
     // Opens Q_ParametoCodigoBarras for a column ("" = every column) and a barcode length.
@@ -33,12 +36,14 @@ public:
     // Whether a layout has that length.
     bool hasLayout(int tamanho);
     // The box number of a box label (the text as read; it is trimmed first). Callers first make
-    // sure a layout has the label's length (hasLayout).
+    // sure a layout has the label's length (hasLayout); the cut right after that check uses the
+    // layout the check read.
     BoxNumberCut numeroCaixa(const QString& barcode);
 
 private:
-    // The box number's items of a length and whether the company prints its factory code.
-    db::Query Q_NumeroCaixa;
+    // The length hasLayout found a layout for, while Q_ParametoCodigoBarras still holds that layout
+    // for the reading's box number.
+    std::optional<int> checkedLength_;
     QString database_;
 };
 

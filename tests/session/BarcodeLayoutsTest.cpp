@@ -85,10 +85,31 @@ TEST_F(BarcodeLayoutsTest, cuts_the_box_number_as_the_layout_and_the_company_say
             exec(QStringLiteral("insert into norda_pcp.parametro_numero_etiqueta (codigo_empresa, "
                                 "imprime_empresa) values (1, :i)"),
                  {{"i", *c.imprimeEmpresa}});
-        session::BarcodeLayouts layouts;
-        ASSERT_TRUE(layouts.hasLayout(static_cast<int>(kLabel.size())));
-        const session::BoxNumberCut cut = layouts.numeroCaixa(QStringLiteral("  ") + kLabel + u' ');
-        EXPECT_EQ(cut.status, c.status);
-        EXPECT_EQ(cut.numero, QString::fromLatin1(c.numero));
+        // Right after the check for a layout, and alone (a number typed by hand).
+        session::BarcodeLayouts checked, alone;
+        ASSERT_TRUE(checked.hasLayout(static_cast<int>(kLabel.size())));
+        for (session::BarcodeLayouts* layouts : {&checked, &alone}) {
+            const session::BoxNumberCut cut = layouts->numeroCaixa(QStringLiteral("  ") + kLabel + u' ');
+            EXPECT_EQ(cut.status, c.status);
+            EXPECT_EQ(cut.numero, QString::fromLatin1(c.numero));
+        }
     }
+}
+
+// The cut right after the check uses the layout the check read; any later cut reads it again.
+TEST_F(BarcodeLayoutsTest, a_later_cut_reads_the_layout_as_it_is_now) {
+    layout(static_cast<int>(kLabel.size()), {{"NUMERO_CAIXA", 7, 5}, {"CODIGO_FABRICA", 12, 2}});
+    layout(30, {{"NUMERO_CAIXA", 1, 2}});
+    exec(
+        QStringLiteral("insert into norda_pcp.parametro_numero_etiqueta (codigo_empresa, imprime_empresa) "
+                       "values (1, 0)"));
+    session::BarcodeLayouts layouts;
+    ASSERT_TRUE(layouts.hasLayout(static_cast<int>(kLabel.size())));
+    EXPECT_EQ(layouts.numeroCaixa(kLabel).numero, QStringLiteral("56789"));
+    exec(QStringLiteral("update norda_pcp.parametro_numero_etiqueta set imprime_empresa = 1"));
+    EXPECT_EQ(layouts.numeroCaixa(kLabel).numero, QStringLiteral("5678981"));
+    // A check of another length leaves nothing for this one.
+    ASSERT_TRUE(layouts.hasLayout(30));
+    exec(QStringLiteral("update norda_pcp.parametro_numero_etiqueta set imprime_empresa = 0"));
+    EXPECT_EQ(layouts.numeroCaixa(kLabel).numero, QStringLiteral("56789"));
 }
