@@ -2,7 +2,7 @@
 // boxes and 100,000 pallets:
 //   1. one reading on PostgreSQL beside the same reading on the SQLite file (medians and 99th
 //      percentiles over 1,000 readings each, the window's real path from the packet to the list),
-//      the two taking turns in blocks of 50 readings;
+//      the two taking turns in blocks of 50 readings; then the same onto pallets of a plant's size;
 //   2. four terminals (processes of this program) reading 2,500 boxes each, at full speed, from one
 //      shared pool whose parts overlap, against one server: no box may end on two pallets, no
 //      reading may be lost, and each reading's time is counted.
@@ -127,13 +127,16 @@ struct Window {
     std::unique_ptr<pallets::TF_Pallet> window;
 };
 
-// One back end's side of the single reading: its session, its free boxes and its pallet.
+// One back end's side of the single reading: its session, its free boxes and its pallets.
 struct Side {
     explicit Side(const QString& database)
         : session(openSession(database))
         , free(freeBoxes(*session))
-        , layout(erpdb::demo::loadBarcodeLayout(*session))
-        , pallet(newPallet(*session)) {}
+        , layout(erpdb::demo::loadBarcodeLayout(*session)) {
+        startPallet();
+    }
+    // The boxes read next go to a new pallet.
+    void startPallet() { pallets.push_back(newPallet(*session)); }
     // Reads the next `count` free boxes in a pallet window of its own; keeps the times of the last
     // `timed` of them.
     void readBlock(int count, int timed) {
@@ -141,26 +144,28 @@ struct Side {
         for (int i = 0; i < count; ++i) {
             const qint64 id = static_cast<qint64>(free.at(next++, 0).toDouble());
             const QString code = erpdb::demo::boxBarcode(layout, erpdb::demo::boxLabelValues(*session, id));
-            const double t = w.read(pallet, code);
+            const double t = w.read(pallets.back(), code);
             if (i >= count - timed)
                 ms.push_back(t);
         }
     }
-    // Complains when a box read is not on the pallet.
+    // Complains when a box read is not on its pallet.
     void checkAdded(const QString& database) const {
-        const int added =
-            session
-                ->queryValue(
-                    QStringLiteral("select count(*) from norda_pcp.lote_entrada where id_pallet = :p"),
-                    {{QStringLiteral("p"), pallet}})
-                .toInt();
+        int added = 0;
+        for (double pallet : pallets)
+            added +=
+                session
+                    ->queryValue(
+                        QStringLiteral("select count(*) from norda_pcp.lote_entrada where id_pallet = :p"),
+                        {{QStringLiteral("p"), pallet}})
+                    .toInt();
         if (added != next)
             std::fprintf(stderr, "%s: %d of %d boxes added\n", qPrintable(database), added, next);
     }
     std::unique_ptr<erpdb::Session> session;
     db::ResultSet free;
     erpdb::demo::BarcodeLayout layout;
-    double pallet;
+    std::vector<double> pallets;
     int next = 0;
     std::vector<double> ms;
 };
@@ -168,15 +173,20 @@ struct Side {
 // The single reading on each database given (one or two), in blocks that take turns, so that both
 // meet the same moments of a machine whose speed drifts from one minute to the next. Each block
 // opens its own window; its first readings, which prepare the window's statements, are not timed.
-std::vector<Figures> oneReading(const QStringList& databases) {
+// All blocks fill one pallet, or each block a new one (a pallet of a plant's size).
+std::vector<Figures> oneReading(const QStringList& databases, bool palletPerBlock) {
     std::vector<std::unique_ptr<Side>> sides;
     for (const QString& database : databases)
         sides.push_back(std::make_unique<Side>(database));
     for (auto& side : sides)
         side->readBlock(kWarmUp, 0);
     for (int block = 0; block < kReadings / kBlock; ++block)
-        for (size_t k = 0; k < sides.size(); ++k)
-            sides[(k + static_cast<size_t>(block)) % sides.size()]->readBlock(kSettle + kBlock, kBlock);
+        for (size_t k = 0; k < sides.size(); ++k) {
+            Side& side = *sides[(k + static_cast<size_t>(block)) % sides.size()];
+            if (palletPerBlock)
+                side.startPallet();
+            side.readBlock(kSettle + kBlock, kBlock);
+        }
     std::vector<Figures> result;
     for (size_t k = 0; k < sides.size(); ++k) {
         sides[k]->checkAdded(databases[static_cast<qsizetype>(k)]);
@@ -243,19 +253,32 @@ int main(int argc, char** argv) {
 
     // `server_reading server` measures only the reading on the server (for a profiler).
     const bool serverOnly = args.size() == 2 && args[1] == u"server";
-    const std::vector<Figures> both = serverOnly ? oneReading({onServer}) : oneReading({file, onServer});
-    const Figures s = both.back();
-    const Figures f = both.front();
+    const QStringList databases = serverOnly ? QStringList{onServer} : QStringList{file, onServer};
+    const std::vector<Figures> full = oneReading(databases, false);
+    // The same reading on pallets of a plant's size, for comparison: a full pallet makes every
+    // statement that reads a pallet's boxes read a thousand of them.
+    const std::vector<Figures> plant = oneReading(databases, true);
     std::printf(
         "box reading on 1,000,000 boxes / 100,000 pallets, %d readings each in turns of %d (pallet "
-        "window, packet to list)\n",
-        kReadings, kBlock);
-    std::printf("  PostgreSQL server: median %.2f ms, p99 %.2f ms\n", s.median, s.p99);
+        "window, packet to list), onto one pallet of up to %d boxes\n",
+        kReadings, kBlock, kSingleBoxes);
+    std::printf("  PostgreSQL server: median %.2f ms, p99 %.2f ms\n", full.back().median, full.back().p99);
+    if (!serverOnly) {
+        std::printf("  SQLite file:       median %.2f ms, p99 %.2f ms\n", full.front().median,
+                    full.front().p99);
+        std::printf("  server / file (medians): %.2f   target: <= 2\n",
+                    full.back().median / full.front().median);
+    }
+    std::printf("the same onto a new pallet every %d boxes\n", kSettle + kBlock);
+    std::printf("  PostgreSQL server: median %.2f ms, p99 %.2f ms\n", plant.back().median, plant.back().p99);
+    if (!serverOnly) {
+        std::printf("  SQLite file:       median %.2f ms, p99 %.2f ms\n", plant.front().median,
+                    plant.front().p99);
+        std::printf("  server / file (medians): %.2f\n", plant.back().median / plant.front().median);
+    }
     erpdb::removeDatabase(onServer);
     if (serverOnly)
         return 0;
-    std::printf("  SQLite file:       median %.2f ms, p99 %.2f ms\n", f.median, f.p99);
-    std::printf("  server / file (medians): %.2f   target: <= 2\n", s.median / f.median);
 
     // ---- four terminals on one server ------------------------------------------------------------------
     const QString terminals = server + QStringLiteral("pallets_terminals");
@@ -263,7 +286,7 @@ int main(int argc, char** argv) {
     {
         auto session = openSession(terminals);
         const db::ResultSet free = freeBoxes(*session);
-        if (free.rowCount < kSingleBoxes + kPool) {
+        if (free.rowCount < 2 * kSingleBoxes + kPool) {
             std::fprintf(stderr, "only %d free boxes\n", free.rowCount);
             return 1;
         }
@@ -272,8 +295,8 @@ int main(int argc, char** argv) {
         if (!pool.open(QIODevice::WriteOnly))
             return 1;
         QTextStream o(&pool);
-        // Past the boxes the first part used on its own copy.
-        for (int i = kSingleBoxes; i < kSingleBoxes + kPool; ++i) {
+        // Past the boxes the first part used on its own copies (twice: one pallet, then many).
+        for (int i = 2 * kSingleBoxes; i < 2 * kSingleBoxes + kPool; ++i) {
             const qint64 id = static_cast<qint64>(free.at(i, 0).toDouble());
             o << id << '\t' << erpdb::demo::boxBarcode(layout, erpdb::demo::boxLabelValues(*session, id))
               << '\n';
