@@ -107,6 +107,18 @@ db::ResultSet freeBoxes(erpdb::Session& session) {
                        "and l.id_item_pedido_lote is null and li.origem = 'PR' order by l.id_lote_entrada"));
 }
 
+// The boxes on these pallets.
+int boxesOn(erpdb::Session& session, const std::vector<double>& pallets) {
+    int boxes = 0;
+    for (double pallet : pallets)
+        boxes += session
+                     .queryValue(
+                         QStringLiteral("select count(*) from norda_pcp.lote_entrada where id_pallet = :p"),
+                         {{QStringLiteral("p"), pallet}})
+                     .toInt();
+    return boxes;
+}
+
 // A pallet window on `session`, as the bench drives it.
 struct Window {
     explicit Window(erpdb::Session& session) : dataBase(QStringLiteral("Data_Base")) {
@@ -151,14 +163,7 @@ struct Side {
     }
     // Complains when a box read is not on its pallet.
     void checkAdded(const QString& database) const {
-        int added = 0;
-        for (double pallet : pallets)
-            added +=
-                session
-                    ->queryValue(
-                        QStringLiteral("select count(*) from norda_pcp.lote_entrada where id_pallet = :p"),
-                        {{QStringLiteral("p"), pallet}})
-                    .toInt();
+        const int added = boxesOn(*session, pallets);
         if (added != next)
             std::fprintf(stderr, "%s: %d of %d boxes added\n", qPrintable(database), added, next);
     }
@@ -343,14 +348,7 @@ int main(int argc, char** argv) {
         }
     }
     auto session = openSession(terminals);
-    int onPallets = 0;
-    for (double p : pallets)
-        onPallets +=
-            session
-                ->queryValue(
-                    QStringLiteral("select count(*) from norda_pcp.lote_entrada where id_pallet = :p"),
-                    {{QStringLiteral("p"), p}})
-                .toInt();
+    const int onPallets = boxesOn(*session, pallets);
     int doubles = 0;
     for (const auto& [box, count] : mine)
         doubles += count > 1 ? 1 : 0;

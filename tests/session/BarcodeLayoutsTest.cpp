@@ -1,12 +1,10 @@
 // The box number cut out of a box label by the plant's layouts and the company's choice to print
 // its factory code into box numbers.
-#include "db/Database.h"
+#include "DataBaseTest.h"
 #include "session/BarcodeLayouts.h"
-#include "support/ErpDbFixture.h"
 
 #include <optional>
-
-using testsupport::ErpDbTest;
+#include <vector>
 
 namespace {
 
@@ -29,17 +27,8 @@ const QString kLabel = QStringLiteral("1234  56789812345678");
 
 }  // namespace
 
-class BarcodeLayoutsTest : public ErpDbTest {
+class BarcodeLayoutsTest : public DataBaseTest {
 protected:
-    void SetUp() override {
-        ErpDbTest::SetUp();
-        dataBase_ = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
-        dataBase_->bindHandle(&session());
-    }
-    void TearDown() override {
-        dataBase_.reset();
-        ErpDbTest::TearDown();
-    }
     void layout(int length, const std::vector<Item>& items) {
         exec(QStringLiteral("insert into norda_pcp.parametro_codigo_barras (id_parametro_codigo_barras, "
                             "campo_chave) values (:id, :len)"),
@@ -56,7 +45,6 @@ protected:
                   {"pos", i.posicao},
                   {"d", i.digitos}});
     }
-    std::unique_ptr<db::Database> dataBase_;
 };
 
 TEST_F(BarcodeLayoutsTest, cuts_the_box_number_as_the_layout_and_the_company_say) {

@@ -1,4 +1,5 @@
 // The shared database routines and text helpers, on a fresh database registered as "Data_Base".
+#include "DataBaseTest.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "platform/System.h"
@@ -11,7 +12,6 @@
 #include <type_traits>
 
 using testsupport::databaseErrorOf;
-using testsupport::ErpDbTest;
 
 namespace {
 
@@ -36,22 +36,12 @@ private:
 
 }  // namespace
 
-class SharedRoutinesTest : public ErpDbTest {
+class SharedRoutinesTest : public DataBaseTest {
 protected:
-    void SetUp() override {
-        ErpDbTest::SetUp();
-        dataBase_ = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
-        dataBase_->bindHandle(&session());
-    }
-    void TearDown() override {
-        dataBase_.reset();
-        ErpDbTest::TearDown();
-    }
     int keyListCount(int key) {
         return value(QStringLiteral("select count(*) from norda.clausula_in where chave = :k"), {{"k", key}})
             .toInt();
     }
-    std::unique_ptr<db::Database> dataBase_;
 };
 
 TEST_F(SharedRoutinesTest, company_user_and_server_clock) {
