@@ -36,7 +36,10 @@ public:
     // or changes them waits, so what the package checks next stays true until it commits. The
     // names of the table and of the columns are constants of the package, never input. Must be
     // called inside a transaction (a writing block is one). Throws db::DatabaseError: ORA-00054
-    // when the rows stay locked by another session too long, ORA-00600 outside a transaction.
+    // when the rows stay locked by another session too long, ORA-00600 outside a transaction. A
+    // database server may take the lock with the session's next statement, savepoint or commit
+    // rather than at once, to save a round trip; then the wait and ORA-00054 come there, and a
+    // refused lock undoes nothing else.
     virtual void lockRows(const QString& table, const Params& key) = 0;
 
     // The database user of the session, upper case.

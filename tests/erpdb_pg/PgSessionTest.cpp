@@ -141,6 +141,8 @@ TEST_F(PgSessionTest, a_row_one_terminal_locks_is_refused_to_another_that_will_n
     a.execute(QStringLiteral("INSERT INTO NORDA_PCP.T_TRAVA (ID, N) VALUES (1, 0)"));
     a.begin();
     a.lockRows(QStringLiteral("NORDA_PCP.T_TRAVA"), {{QStringLiteral("ID"), 1}});
+    // The lock goes with the next statement, the one that reads what it locked.
+    EXPECT_EQ(a.queryValue(QStringLiteral("SELECT N FROM NORDA_PCP.T_TRAVA WHERE ID = 1")).toInt(), 0);
     const QString busy = errorOf(
         [&] { b->query(QStringLiteral("SELECT N FROM NORDA_PCP.T_TRAVA WHERE ID = 1 FOR UPDATE NOWAIT")); });
     EXPECT_TRUE(busy.startsWith(QStringLiteral("ORA-00054"))) << busy.toStdString();
@@ -153,6 +155,86 @@ TEST_F(PgSessionTest, a_row_one_terminal_locks_is_refused_to_another_that_will_n
     EXPECT_TRUE(errorOf([&] {
                     a.lockRows(QStringLiteral("NORDA_PCP.T_TRAVA"), {{QStringLiteral("ID"), 1}});
                 }).startsWith(QStringLiteral("ORA-00600")));
+}
+
+// A lock waits for the session's next statement, savepoint or commit; when it is refused there,
+// only the lock is undone, or at a commit the whole transaction, and nothing is reported as done.
+TEST_F(PgSessionTest, a_lock_refused_with_a_later_command_undoes_only_what_it_must) {
+    Session& a = *session_;
+    auto b = Session::openTrusted(url_);
+    a.execute(QStringLiteral("CREATE TABLE NORDA_PCP.T_ESPERA (ID NUMBER(10) PRIMARY KEY, N NUMBER)"));
+    a.execute(QStringLiteral("INSERT INTO NORDA_PCP.T_ESPERA (ID, N) VALUES (1, 0)"));
+    a.execute(QStringLiteral("INSERT INTO NORDA_PCP.T_ESPERA (ID, N) VALUES (2, 0)"));
+    a.execute(QStringLiteral("INSERT INTO NORDA_PCP.T_ESPERA (ID, N) VALUES (3, 0)"));
+    // Waiting for terminal b fails within a moment instead of after the 30 s of a real session.
+    a.queryValue(QStringLiteral("SELECT set_config('lock_timeout', '300', false) FROM DUAL"));
+    const auto lock = [](Session& s, int id) {
+        s.lockRows(QStringLiteral("NORDA_PCP.T_ESPERA"), {{QStringLiteral("ID"), id}});
+    };
+    const auto count = [&](const char* where) {
+        return b
+            ->queryValue(QStringLiteral("SELECT COUNT(*) FROM NORDA_PCP.T_ESPERA WHERE ") +
+                         QLatin1String(where))
+            .toInt();
+    };
+    const auto heldByA = [&](int id) {
+        return errorOf([&] {
+                   b->query(QStringLiteral("SELECT N FROM NORDA_PCP.T_ESPERA WHERE ID = %1 FOR UPDATE NOWAIT")
+                                .arg(id));
+               })
+            .startsWith(QStringLiteral("ORA-00054"));
+    };
+    b->begin();
+    lock(*b, 2);
+    b->query(QStringLiteral("SELECT N FROM NORDA_PCP.T_ESPERA WHERE ID = 2"));
+
+    // Refused with the next statement: the statement does not run, the transaction goes on with
+    // the locks and the work before it.
+    a.begin();
+    lock(a, 1);
+    a.execute(QStringLiteral("UPDATE NORDA_PCP.T_ESPERA SET N = 1 WHERE ID = 1"));
+    lock(a, 2);
+    const QString refused =
+        errorOf([&] { a.execute(QStringLiteral("UPDATE NORDA_PCP.T_ESPERA SET N = 9 WHERE ID = 1")); });
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("ORA-00054"))) << refused.toStdString();
+    ASSERT_TRUE(a.inTransaction());
+    EXPECT_EQ(a.queryValue(QStringLiteral("SELECT N FROM NORDA_PCP.T_ESPERA WHERE ID = 1")).toInt(), 1);
+    EXPECT_TRUE(heldByA(1));
+
+    // A savepoint sends the locks before it, so rolling back to it keeps them; a lock taken after it
+    // goes with the rollback and no longer waits for b.
+    lock(a, 3);
+    a.savepoint(QStringLiteral("DEPOIS_DA_TRAVA"));
+    lock(a, 2);
+    a.rollbackToSavepoint(QStringLiteral("DEPOIS_DA_TRAVA"));
+    EXPECT_EQ(errorOf([&] { a.query(QStringLiteral("SELECT N FROM NORDA_PCP.T_ESPERA")); }), QString());
+    EXPECT_TRUE(heldByA(3));
+
+    // A release sends the locks first: a refusal comes while the savepoint stands, so its caller
+    // can still roll back to it.
+    a.savepoint(QStringLiteral("CHAMADA"));
+    a.execute(QStringLiteral("UPDATE NORDA_PCP.T_ESPERA SET N = 7 WHERE ID = 1"));
+    lock(a, 2);
+    const QString atRelease = errorOf([&] { a.releaseSavepoint(QStringLiteral("CHAMADA")); });
+    EXPECT_TRUE(atRelease.startsWith(QStringLiteral("ORA-00054"))) << atRelease.toStdString();
+    a.rollbackToSavepoint(QStringLiteral("CHAMADA"));
+    EXPECT_EQ(a.queryValue(QStringLiteral("SELECT N FROM NORDA_PCP.T_ESPERA WHERE ID = 1")).toInt(), 1);
+    b->rollback();
+    a.commit();
+    EXPECT_EQ(count("ID = 1 AND N = 1"), 1);
+
+    // Refused with the commit: nothing of the transaction stays.
+    b->begin();
+    lock(*b, 2);
+    b->query(QStringLiteral("SELECT N FROM NORDA_PCP.T_ESPERA WHERE ID = 2"));
+    a.begin();
+    a.execute(QStringLiteral("UPDATE NORDA_PCP.T_ESPERA SET N = 5 WHERE ID = 1"));
+    lock(a, 2);
+    const QString atCommit = errorOf([&] { a.commit(); });
+    EXPECT_TRUE(atCommit.startsWith(QStringLiteral("ORA-00054"))) << atCommit.toStdString();
+    EXPECT_FALSE(a.inTransaction());
+    b->rollback();
+    EXPECT_EQ(count("ID = 1 AND N = 1"), 1);
 }
 
 TEST_F(PgSessionTest, a_broken_connection_fails_the_statement_in_flight_and_the_next_one_reconnects) {

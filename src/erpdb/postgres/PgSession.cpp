@@ -286,63 +286,13 @@ PgResult PgSession::command(const std::function<int(pg_conn*)>& send, const QStr
                             int* untyped) {
     reconnectIfBroken();
     syncSettings();
-    const bool guarded = PQtransactionStatus(conn_) == PQTRANS_INTRANS || !deferred_.isEmpty();
-    // The transaction control waiting to be sent goes first, in the same round trip.
-    const QList<QByteArray> deferred = std::exchange(deferred_, {});
-    deferredBegin_ = false;
     PgResult main = wrap(nullptr);
-    if (!guarded) {
+    if (PQtransactionStatus(conn_) != PQTRANS_INTRANS && deferred_.isEmpty() && locks_.empty()) {
         if (!send(conn_))
             raiseLostConnection(QString::fromUtf8(PQerrorMessage(conn_)), statement);
         main = takeResults(conn_);
     } else {
-        // SAVEPOINT, the command and RELEASE go in one round trip.
-        const QByteArray savepoint = QStringLiteral("SAVEPOINT %1").arg(kStatementSavepoint).toLatin1();
-        const QByteArray release = QStringLiteral("RELEASE SAVEPOINT %1").arg(kStatementSavepoint).toLatin1();
-        bool sent = PQenterPipelineMode(conn_);
-        for (const QByteArray& control : deferred)
-            sent = sent &&
-                   PQsendQueryParams(conn_, control.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-        sent = sent &&
-               PQsendQueryParams(conn_, savepoint.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) &&
-               send(conn_) &&
-               PQsendQueryParams(conn_, release.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) &&
-               PQpipelineSync(conn_);
-        if (!sent) {
-            const QString message = QString::fromUtf8(PQerrorMessage(conn_));
-            PQfinish(conn_);
-            conn_ = nullptr;
-            raiseLostConnection(message, statement);
-        }
-        PgResult control = wrap(nullptr);
-        for (qsizetype i = 0; i < deferred.size(); ++i) {
-            PgResult r = takeResults(conn_);
-            if (!control && failed(r))
-                control = std::move(r);
-        }
-        const PgResult begun = takeResults(conn_);
-        main = takeResults(conn_);
-        const PgResult released = takeResults(conn_);
-        // The pipeline's end.
-        while (pg_result* r = PQgetResult(conn_)) {
-            const bool end = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-            PQclear(r);
-            if (end || PQstatus(conn_) != CONNECTION_OK)
-                break;
-        }
-        PQexitPipelineMode(conn_);
-        // A refused transaction command or statement savepoint (never seen) says, in the server's
-        // words, what went wrong before the statement.
-        if (control && PQstatus(conn_) == CONNECTION_OK)
-            raiseServerError(control.get(), statement);
-        if (begun && failed(begun) && PQstatus(conn_) == CONNECTION_OK)
-            raiseServerError(begun.get(), statement);
-        if (PQstatus(conn_) == CONNECTION_OK && !failed(begun) && failed(main))
-            execServer(
-                QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(kStatementSavepoint));
-        if (failed(begun))
-            main = wrap(nullptr);
-        Q_UNUSED(released);
+        main = sendPending(&send, statement);
     }
     if (!failed(main))
         return main;
@@ -358,6 +308,89 @@ PgResult PgSession::command(const std::function<int(pg_conn*)>& send, const QStr
             return wrap(nullptr);
     }
     raiseServerError(main.get(), statement);
+}
+
+PgResult PgSession::sendPending(const std::function<int(pg_conn*)>* send, const QString& statement) {
+    const QList<QByteArray> deferred = std::exchange(deferred_, {});
+    const std::vector<PendingLock> locks = std::exchange(locks_, {});
+    deferredBegin_ = false;
+    // Each lock and the command run under the statement savepoint, so that a failed one undoes
+    // only itself.
+    const QByteArray savepoint = QStringLiteral("SAVEPOINT %1").arg(kStatementSavepoint).toLatin1();
+    const QByteArray release = QStringLiteral("RELEASE SAVEPOINT %1").arg(kStatementSavepoint).toLatin1();
+    const auto sendControl = [this](const QByteArray& sql) {
+        return PQsendQueryParams(conn_, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    };
+    bool sent = PQenterPipelineMode(conn_);
+    for (const QByteArray& control : deferred)
+        sent = sent && sendControl(control);
+    for (const PendingLock& lock : locks) {
+        std::vector<const char*> values;
+        for (const QByteArray& v : lock.values)
+            values.push_back(v.isNull() ? nullptr : v.constData());
+        sent = sent && sendControl(savepoint) &&
+               PQsendQueryParams(conn_, lock.sql.constData(), static_cast<int>(values.size()), nullptr,
+                                 values.data(), nullptr, nullptr, 0) &&
+               sendControl(release);
+    }
+    if (send)
+        sent = sent && sendControl(savepoint) && (*send)(conn_) && sendControl(release);
+    sent = sent && PQpipelineSync(conn_);
+    if (!sent) {
+        const QString message = QString::fromUtf8(PQerrorMessage(conn_));
+        PQfinish(conn_);
+        conn_ = nullptr;
+        raiseLostConnection(message, statement);
+    }
+    // After a refusal the server skips the rest of the pipeline, so the first failed result is the
+    // one that says what went wrong.
+    PgResult refusal = wrap(nullptr);
+    const PendingLock* refusedLock = nullptr;
+    const auto take = [&]() {
+        PgResult r = takeResults(conn_);
+        const bool first = !refusal && failed(r);
+        if (first)
+            refusal = std::move(r);
+        return first;
+    };
+    for (qsizetype i = 0; i < deferred.size(); ++i)
+        take();
+    for (const PendingLock& lock : locks) {
+        const bool savepointRefused = take();
+        if (take() && !savepointRefused)
+            refusedLock = &lock;
+        take();
+    }
+    PgResult main = wrap(nullptr);
+    bool begun = false;
+    if (send) {
+        begun = !take() && !refusal;
+        main = takeResults(conn_);
+        takeResults(conn_);  // the savepoint's release
+    }
+    // The pipeline's end.
+    while (pg_result* r = PQgetResult(conn_)) {
+        const bool end = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (end || PQstatus(conn_) != CONNECTION_OK)
+            break;
+    }
+    PQexitPipelineMode(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK)
+        return wrap(nullptr);
+    const QString undoStatement =
+        QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(kStatementSavepoint);
+    if (refusedLock) {
+        execServer(undoStatement);
+        raiseServerError(refusal.get(), refusedLock->statement);
+    }
+    // A refused transaction command or statement savepoint (never seen) says, in the server's
+    // words, what went wrong before the statement.
+    if (refusal)
+        raiseServerError(refusal.get(), statement);
+    if (begun && failed(main))
+        execServer(undoStatement);
+    return main;
 }
 
 QByteArray PgSession::newStatementName() {
@@ -387,6 +420,7 @@ bool PgSession::dropUnsentTransaction() {
         return false;
     // Nothing of it reached the server.
     deferred_.clear();
+    locks_.clear();
     deferredBegin_ = false;
     return true;
 }
@@ -394,10 +428,22 @@ bool PgSession::dropUnsentTransaction() {
 void PgSession::commit() {
     if (!inTransaction() || dropUnsentTransaction())
         return;
+    try {
+        sendWaitingLocks();
+    } catch (const db::DatabaseError&) {
+        // A commit that fails ends its transaction, as the server's own does.
+        try {
+            rollback();
+        } catch (const db::DatabaseError&) {
+        }
+        throw;
+    }
     flushDeferred(QByteArrayLiteral("COMMIT"));
 }
 
 void PgSession::rollback() {
+    // The rollback would undo the locks that wait.
+    locks_.clear();
     if (!inTransaction() || dropUnsentTransaction())
         return;
     settingsStale_ = true;
@@ -414,19 +460,27 @@ bool PgSession::inTransaction() const {
 }
 
 void PgSession::savepoint(const QString& name) {
+    // A lock refused after the savepoint would undo it too: the locks go first.
+    sendWaitingLocks();
     deferred_ << QByteArrayLiteral("SAVEPOINT ") + name.toLatin1();
 }
 
 void PgSession::releaseSavepoint(const QString& name) {
-    // A savepoint that never reached the server goes with nothing sent.
+    // A savepoint that never reached the server goes with nothing sent; the locks taken after it
+    // stay, as they do when the server releases one.
     if (!deferred_.isEmpty() && deferred_.last() == QByteArrayLiteral("SAVEPOINT ") + name.toLatin1()) {
         deferred_.removeLast();
         return;
     }
+    // A refused lock must fail inside the savepoint, where its caller undoes it.
+    sendWaitingLocks();
     deferred_ << QByteArrayLiteral("RELEASE SAVEPOINT ") + name.toLatin1();
 }
 
 void PgSession::rollbackToSavepoint(const QString& name) {
+    // Locks wait only after every savepoint (savepoint() sends them first), so the rollback would
+    // undo them.
+    locks_.clear();
     if (!deferred_.isEmpty() && deferred_.last() == QByteArrayLiteral("SAVEPOINT ") + name.toLatin1()) {
         deferred_.removeLast();
         return;
@@ -435,7 +489,16 @@ void PgSession::rollbackToSavepoint(const QString& name) {
     flushDeferred(QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1").arg(name).toLatin1());
 }
 
+void PgSession::sendWaitingLocks() {
+    if (locks_.empty())
+        return;
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+        raiseLostConnection(QStringLiteral("not connected"), locks_.front().statement);
+    sendPending(nullptr, locks_.front().statement);
+}
+
 void PgSession::flushDeferred(const QByteArray& command) {
+    sendWaitingLocks();
     // What waited goes with the command, in one round trip.
     QList<QByteArray> commands = std::exchange(deferred_, {});
     deferredBegin_ = false;
@@ -473,13 +536,23 @@ void PgSession::lockRows(const QString& table, const Params& key) {
             QStringLiteral("internal error: rows of %1 locked outside a transaction").arg(table);
         throw db::DatabaseError(OraError::format(600, text), 600);
     }
-    // The table's and the columns' names are constants of the calling package.
+    // The table's and the columns' names are constants of the calling package. The lock goes with
+    // the next statement, which is the package's check of the rows it locked.
+    PendingLock lock;
     QStringList conditions;
-    for (const auto& [column, value] : key)
-        conditions << QStringLiteral("%1 = :%1").arg(column);
-    query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 FOR UPDATE")
-              .arg(table, conditions.join(QStringLiteral(" AND "))),
-          key);
+    QStringList named;
+    for (const auto& [column, value] : key) {
+        conditions << QStringLiteral("%1 = $%2").arg(column).arg(conditions.size() + 1);
+        named << QStringLiteral("%1 = :%1").arg(column);
+        const QString text = settingText(value);
+        lock.values.push_back(text.isEmpty() ? QByteArray() : text.toUtf8());
+    }
+    lock.sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 FOR UPDATE")
+                   .arg(table, conditions.join(QStringLiteral(" AND ")))
+                   .toUtf8();
+    lock.statement = QStringLiteral("SELECT 1 FROM %1 WHERE %2 FOR UPDATE")
+                         .arg(table, named.join(QStringLiteral(" AND ")));
+    locks_.push_back(std::move(lock));
 }
 
 void PgSession::setCurrentCompany(double code) {

@@ -3,10 +3,10 @@
 // the Oracle front end read, rendered by the PostgreSQL dialect. The state Oracle keeps per session
 // lives here as on the file back end; what the server's own SQL reads of it (the company context,
 // package variables, the NLS date format, the clock offset) is mirrored into the connection's
-// settings before the next statement. Rows are locked with SELECT ... FOR UPDATE, and every
-// statement inside a transaction runs under a savepoint, so that a failed one undoes only itself
-// and the transaction goes on, as in Oracle. A broken connection fails the statement in flight with
-// ORA-03113 and is made again at the next statement.
+// settings before the next statement. Rows are locked with SELECT ... FOR UPDATE, sent with the
+// next statement, and every statement inside a transaction runs under a savepoint, so that a failed
+// one undoes only itself and the transaction goes on, as in Oracle. A broken connection fails the
+// statement in flight with ORA-03113 and is made again at the next statement.
 
 #include "erpdb/ServerUrl.h"
 #include "erpdb/Session.h"
@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -97,9 +98,15 @@ private:
     void syncSettings();
     void setServerSetting(const QString& name, const QString& value);
     void reconnectIfBroken();
-    // Sends the transaction control that waits for the next statement, then `command` (transaction
-    // control too, when given), in one round trip.
+    // Sends what waits for the next statement, then `command` (transaction control too, when given):
+    // in one round trip unless row locks wait, which go first in a round trip of their own.
     void flushDeferred(const QByteArray& command = {});
+    // Sends the row locks that wait (with the transaction control before them), at once.
+    void sendWaitingLocks();
+    // Sends the transaction control and the row locks that wait, then the command `send` sends (when
+    // given) under the statement savepoint, in one pipeline; returns the command's result. A refused
+    // lock is undone by itself and thrown; what was sent before it stays.
+    PgResult sendPending(const std::function<int(pg_conn*)>* send, const QString& statement);
     // Ends a transaction whose BEGIN still waits: true when there was one.
     bool dropUnsentTransaction();
 
@@ -118,6 +125,14 @@ private:
     // statement rather than in a round trip of its own; deferredBegin_ while its BEGIN waits there.
     QList<QByteArray> deferred_;
     bool deferredBegin_ = false;
+    // Row locks that go with the next statement too, after the transaction control: a package
+    // locks and then reads what it locked, so the lock's wait and its refusal come there.
+    struct PendingLock {
+        QByteArray sql;                  // the server's text, values as $1..$n
+        std::vector<QByteArray> values;  // as text; null for a null value
+        QString statement;               // for messages
+    };
+    std::vector<PendingLock> locks_;
 };
 
 }  // namespace erpdb::postgres
