@@ -113,6 +113,17 @@ TEST_F(PkgPalletTest, a_pallet_fills_up_to_its_product_quantity_and_then_is_comp
     EXPECT_EQ(situation(3), QStringLiteral("I"));
 }
 
+TEST_F(PkgPalletTest, cancelled_shipped_and_sold_boxes_on_a_pallet_take_no_place_on_it) {
+    exec(
+        QStringLiteral("update norda_pcp.lote_entrada set id_pallet = 1 where id_lote_entrada in (7, 8, 9)"));
+    EXPECT_EQ(add(1, 1), QString());
+    EXPECT_EQ(add(1, 2), QString());
+    EXPECT_EQ(situation(1), QStringLiteral("I"));
+    EXPECT_EQ(add(1, 3), QString());
+    EXPECT_EQ(situation(1), QStringLiteral("C"));
+    EXPECT_EQ(add(1, 4), QStringLiteral("ORA-20102: O pallet 1 já está completo (3 caixas)."));
+}
+
 TEST_F(PkgPalletTest, taking_a_box_off_reopens_the_pallet_and_closing_completes_it) {
     for (int box = 1; box <= 3; ++box)
         ASSERT_EQ(add(1, box), QString());
@@ -196,7 +207,11 @@ public:
     QStringList log;
 
 private:
-    static QString firstTable(const QString& sql) {
+    // The first table the statement itself reads or writes, not one of its subqueries.
+    static QString firstTable(QString sql) {
+        static const QRegularExpression innermost(QStringLiteral("\\([^()]*\\)"));
+        while (sql.contains(innermost))
+            sql.replace(innermost, QStringLiteral(" "));
         static const QRegularExpression table(QStringLiteral("(?:from|update)\\s+(norda_\\w+\\.\\w+)"),
                                               QRegularExpression::CaseInsensitiveOption);
         return table.match(sql).captured(1).toUpper();
@@ -220,13 +235,12 @@ TEST_F(PkgPalletTest, locks_the_pallet_and_the_box_before_checking_them) {
     } cases[] = {
         {"ADICIONA_CAIXA_PALLET",
          {1.0, QVariant(), 1.0},
-         {pallet, box.arg(1), "read NORDA_PCP.PALLET", "read NORDA_PCP.LOTE_ENTRADA",
-          "read NORDA_PCP.LOTE_ENTRADA", "write NORDA_PCP.LOTE_ENTRADA", "write NORDA_PCP.PALLET"}},
+         {pallet, box.arg(1), "read NORDA_PCP.PALLET", "write NORDA_PCP.LOTE_ENTRADA",
+          "write NORDA_PCP.PALLET"}},
         {"RETIRA_CAIXA_PALLET",
          {2.0, QVariant()},
          {"read NORDA_PCP.LOTE_ENTRADA", pallet, box.arg(2), "read NORDA_PCP.LOTE_ENTRADA",
-          "write NORDA_PCP.LOTE_ENTRADA", "read NORDA_PCP.PALLET", "read NORDA_PCP.LOTE_ENTRADA",
-          "write NORDA_PCP.PALLET"}},
+          "write NORDA_PCP.LOTE_ENTRADA", "read NORDA_PCP.PALLET", "write NORDA_PCP.PALLET"}},
         {"FECHAR_PALLET", {1.0}, {pallet, "read NORDA_PCP.PALLET", "write NORDA_PCP.PALLET"}},
     };
     for (const auto& c : cases) {

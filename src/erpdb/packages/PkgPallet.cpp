@@ -25,36 +25,51 @@ void lockBox(PackageSession& s, double idLote) {
     s.lockRows(QStringLiteral("NORDA_PCP.LOTE_ENTRADA"), {{QStringLiteral("ID_LOTE_ENTRADA"), idLote}});
 }
 
+struct BoxRow {
+    QString caixa;
+    QVariant idPallet;
+    bool cancelled = false;
+    bool shipped = false;  // shipped, or picked for an order
+};
+
 struct PalletRow {
     QString situacao;
     QString tipo;
     double capacity = 0;  // boxes the pallet may hold; 0 = no limit
+    double boxes = 0;     // boxes that count on it: not cancelled and not shipped
+    // The box asked for with the pallet, when one was and it exists.
+    std::optional<BoxRow> box;
 };
 
-PalletRow loadPallet(PackageSession& s, double idPallet) {
+// The pallet's row, the count of its boxes and the box a routine is about to check, in one
+// statement: under the pallet's lock none of them changes behind the routine's back, and each
+// statement costs a terminal on a database server a round trip.
+PalletRow loadPallet(PackageSession& s, double idPallet, const std::optional<double>& idLote = {}) {
     const db::ResultSet rows = s.query(
         QStringLiteral("select p.situacao, p.tipo, nvl(decode(p.tipo, 'N', pr.quantidade_caixa_pallet), "
-                       "nvl(p.quantidade_minima, 0)) capacidade "
+                       "nvl(p.quantidade_minima, 0)) capacidade, "
+                       "(select count(*) from norda_pcp.lote_entrada v where v.id_pallet = p.id_pallet "
+                       "and nvl(v.cancelado, 0) = 0 and nvl(v.expedido, 0) = 0 "
+                       "and v.id_item_pedido_lote is null) caixas, "
+                       "l.id_lote_entrada, l.numero_caixa, l.id_pallet, nvl(l.cancelado, 0), "
+                       "nvl(l.expedido, 0), l.id_item_pedido_lote "
                        "from norda_pcp.pallet p left join norda_ven.produto pr "
-                       "on pr.sequencial_produto = p.sequencial_produto where p.id_pallet = :id"),
-        {{QStringLiteral("id"), idPallet}});
+                       "on pr.sequencial_produto = p.sequencial_produto "
+                       "left join norda_pcp.lote_entrada l on l.id_lote_entrada = :lote "
+                       "where p.id_pallet = :id"),
+        {{QStringLiteral("id"), idPallet},
+         {QStringLiteral("lote"), idLote ? QVariant(*idLote) : QVariant()}});
     if (rows.rowCount == 0)
         throw OraError(kNotFound, QStringLiteral("Pallet %1 não encontrado.").arg(number(idPallet)));
     PalletRow p;
     p.situacao = rows.at(0, 0).toString();
     p.tipo = rows.at(0, 1).toString();
     p.capacity = rows.at(0, 2).toDouble();
+    p.boxes = rows.at(0, 3).toDouble();
+    if (!rows.at(0, 4).isNull())
+        p.box = BoxRow{rows.at(0, 5).toString(), rows.at(0, 6), rows.at(0, 7).toDouble() == 1,
+                       rows.at(0, 8).toDouble() == 1 || !rows.at(0, 9).isNull()};
     return p;
-}
-
-// Boxes that count on a pallet: not cancelled and not shipped.
-double activeBoxes(PackageSession& s, double idPallet) {
-    return s
-        .queryValue(QStringLiteral("select count(*) from norda_pcp.lote_entrada where id_pallet = :id "
-                                   "and nvl(cancelado, 0) = 0 and nvl(expedido, 0) = 0 "
-                                   "and id_item_pedido_lote is null"),
-                    {{QStringLiteral("id"), idPallet}})
-        .toDouble();
 }
 
 // Keeps the pallet's weight and situation in step with its boxes; a closed pallet stays closed.
@@ -72,28 +87,24 @@ void adicionaCaixaPallet(PackageSession& s, std::vector<QVariant>& args) {
     const double idLote = argNumber(args, 2, "p_id_lote_entrada");
     lockPallet(s, idPallet);
     lockBox(s, idLote);
-    const PalletRow pallet = loadPallet(s, idPallet);
+    const PalletRow pallet = loadPallet(s, idPallet, idLote);
     if (pallet.situacao == u"E")
         throw OraError(kRefused, QStringLiteral("Pallet %1 está encerrado.").arg(number(idPallet)));
 
-    const db::ResultSet box = s.query(
-        QStringLiteral(
-            "select numero_caixa, id_pallet, nvl(cancelado, 0), nvl(expedido, 0), id_item_pedido_lote "
-            "from norda_pcp.lote_entrada where id_lote_entrada = :id"),
-        {{QStringLiteral("id"), idLote}});
-    if (box.rowCount == 0)
+    if (!pallet.box)
         throw OraError(kNotFound, QStringLiteral("Caixa %1 não encontrada.").arg(number(idLote)));
-    const QString caixa = box.at(0, 0).toString();
-    if (box.at(0, 2).toDouble() == 1)
+    const BoxRow& box = *pallet.box;
+    const QString& caixa = box.caixa;
+    if (box.cancelled)
         throw OraError(kRefused, QStringLiteral("A caixa %1 está cancelada.").arg(caixa));
-    if (box.at(0, 3).toDouble() == 1 || !box.at(0, 4).isNull())
+    if (box.shipped)
         throw OraError(kRefused, QStringLiteral("A caixa %1 já foi expedida.").arg(caixa));
-    if (!box.at(0, 1).isNull())
+    if (!box.idPallet.isNull())
         throw OraError(
             kRefused,
-            QStringLiteral("A caixa %1 já está no pallet %2.").arg(caixa, number(box.at(0, 1).toDouble())));
+            QStringLiteral("A caixa %1 já está no pallet %2.").arg(caixa, number(box.idPallet.toDouble())));
 
-    const double count = activeBoxes(s, idPallet);
+    const double count = pallet.boxes;
     if (pallet.capacity > 0 && count >= pallet.capacity)
         throw OraError(kRefused, QStringLiteral("O pallet %1 já está completo (%2 caixas).")
                                      .arg(number(idPallet), number(pallet.capacity)));
@@ -140,7 +151,7 @@ void retiraCaixaPallet(PackageSession& s, std::vector<QVariant>& args) {
             "where id_lote_entrada = :id"),
         {{QStringLiteral("camara"), args.size() > 1 ? args[1] : QVariant()}, {QStringLiteral("id"), idLote}});
     const PalletRow pallet = loadPallet(s, idPallet);
-    refreshPallet(s, idPallet, pallet.capacity > 0 && activeBoxes(s, idPallet) >= pallet.capacity);
+    refreshPallet(s, idPallet, pallet.capacity > 0 && pallet.boxes >= pallet.capacity);
 }
 
 void fecharPallet(PackageSession& s, std::vector<QVariant>& args) {
