@@ -18,7 +18,6 @@
 #include "pallets/U_Pallet.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -237,6 +236,18 @@ int terminal(const QString& url, int index, const QString& poolFile, const QStri
     return 0;
 }
 
+// The server's figures, and the file's and the ratio when both were measured.
+void printFigures(const std::vector<Figures>& figures, const char* target) {
+    std::printf("  PostgreSQL server: median %.2f ms, p99 %.2f ms\n", figures.back().median,
+                figures.back().p99);
+    if (figures.size() < 2)
+        return;
+    std::printf("  SQLite file:       median %.2f ms, p99 %.2f ms\n", figures.front().median,
+                figures.front().p99);
+    std::printf("  server / file (medians): %.2f%s\n", figures.back().median / figures.front().median,
+                target);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -267,20 +278,9 @@ int main(int argc, char** argv) {
         "box reading on 1,000,000 boxes / 100,000 pallets, %d readings each in turns of %d (pallet "
         "window, packet to list), onto one pallet of up to %d boxes\n",
         kReadings, kBlock, kSingleBoxes);
-    std::printf("  PostgreSQL server: median %.2f ms, p99 %.2f ms\n", full.back().median, full.back().p99);
-    if (!serverOnly) {
-        std::printf("  SQLite file:       median %.2f ms, p99 %.2f ms\n", full.front().median,
-                    full.front().p99);
-        std::printf("  server / file (medians): %.2f   target: <= 2\n",
-                    full.back().median / full.front().median);
-    }
+    printFigures(full, "   target: <= 2");
     std::printf("the same onto a new pallet every %d boxes\n", kSettle + kBlock);
-    std::printf("  PostgreSQL server: median %.2f ms, p99 %.2f ms\n", plant.back().median, plant.back().p99);
-    if (!serverOnly) {
-        std::printf("  SQLite file:       median %.2f ms, p99 %.2f ms\n", plant.front().median,
-                    plant.front().p99);
-        std::printf("  server / file (medians): %.2f\n", plant.back().median / plant.front().median);
-    }
+    printFigures(plant, "");
     erpdb::removeDatabase(onServer);
     if (serverOnly)
         return 0;
