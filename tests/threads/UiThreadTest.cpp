@@ -146,7 +146,7 @@ TEST_F(UiThreadTest, many_workers_calling_at_once_each_get_their_own_answer) {
                     ui::callOnUiThread([&] { ++wrongAnswers; });
             }
             if (--running == 0)
-                QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+                testsupport::quitFromWorker(loop);
         });
     }
     loop.exec();
