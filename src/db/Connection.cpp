@@ -11,6 +11,11 @@ Connection::Connection() : alive_(std::make_shared<char>(0)) {}
 
 Connection::~Connection() = default;
 
+void Connection::executeReads(const std::vector<Read>& reads) {
+    for (const Read& read : reads)
+        read.statement->execute(*read.params, read.rows);
+}
+
 std::unique_ptr<Statement> Connection::acquire(const QString& sql) {
     auto it = idle_.find(sql);
     if (it != idle_.end() && !it->second.empty()) {

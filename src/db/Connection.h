@@ -24,6 +24,17 @@ public:
     // Prepares a statement of the server's dialect. Throws DatabaseError.
     virtual std::unique_ptr<Statement> prepare(const QString& sql) = 0;
 
+    // A read that runs with others: its statement, its values and where its rows go.
+    struct Read {
+        Statement* statement;
+        std::vector<BoundValue>* params;
+        ResultSet* rows;
+    };
+    // Runs reads whose values do not come from each other's rows, each as Statement::execute runs
+    // it, in one round trip to a database server where the driver can; by default one after the
+    // other. Throws DatabaseError as the first read that fails does.
+    virtual void executeReads(const std::vector<Read>& reads);
+
     // Starts a transaction; statements outside one commit on their own. Throws when one is open.
     virtual void begin() = 0;
     // Commit and rollback without an open transaction do nothing.

@@ -145,7 +145,7 @@ void Query::prepare(Connection& connection) {
     bound_.resize(paramIndex_.size());
 }
 
-void Query::run(bool wantRows) {
+Database& Query::bind() {
     close();
     Database& db = database();
     Connection& connection = db.connection();
@@ -159,9 +159,10 @@ void Query::run(bool wantRows) {
         bound_[i].value = coerceToType(p.value(), p.dataType(), p.name());
         bound_[i].written = false;
     }
-    if (!wantRows)
-        ++db.executions_;
-    rowsAffected_ = statement_->execute(bound_, wantRows ? &rows_ : nullptr);
+    return db;
+}
+
+void Query::ran(Database& db, bool wantRows) {
     // A block may have written output parameters back.
     for (size_t i = 0; i < paramIndex_.size(); ++i) {
         if (bound_[i].written)
@@ -177,6 +178,43 @@ void Query::run(bool wantRows) {
         if (afterOpen)
             afterOpen(*this);
         scrolled();
+    }
+}
+
+void Query::run(bool wantRows) {
+    Database& db = bind();
+    if (!wantRows)
+        ++db.executions_;
+    rowsAffected_ = statement_->execute(bound_, wantRows ? &rows_ : nullptr);
+    ran(db, wantRows);
+}
+
+void Query::openTogether(std::initializer_list<Query*> queries) {
+    std::vector<Connection::Read> reads;
+    Database* db = nullptr;
+    for (Query* q : queries) {
+        Database& own = q->bind();
+        if (db && &own != db) {
+            for (Query* each : queries)
+                each->open();
+            return;
+        }
+        db = &own;
+        reads.push_back({q->statement_.get(), &q->bound_, &q->rows_});
+    }
+    if (!db)
+        return;
+    try {
+        db->connection().executeReads(reads);
+    } catch (...) {
+        // Rows of the reads that ran before the failure must not show through closed queries.
+        for (Query* q : queries)
+            q->close();
+        throw;
+    }
+    for (Query* q : queries) {
+        q->rowsAffected_ = 0;
+        q->ran(*db, true);
     }
 }
 

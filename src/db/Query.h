@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -50,6 +51,10 @@ public:
 
     // Runs a select and keeps all its rows; the cursor stands on the first row.
     void open();
+    // Opens each of `queries` (distinct ones) as open() does, in one round trip to a database
+    // server where the driver can: for selects whose values do not come from each other's rows.
+    // Queries on different databases open one after the other. When one fails, all stay closed.
+    static void openTogether(std::initializer_list<Query*> queries);
     // Runs any statement; rows it might yield are dropped.
     void execSQL();
     void close();
@@ -103,6 +108,10 @@ private:
     friend class Database;
     void textChanged();
     void run(bool wantRows);
+    // The first half of a run: closes, prepares on the database's connection and binds the values.
+    Database& bind();
+    // The second half, once the statement ran: output values back, and the rows open when wanted.
+    void ran(Database& db, bool wantRows);
     void prepare(Connection& connection);
     void releaseStatement();
     void scrolled();

@@ -55,6 +55,48 @@ TEST_F(QueryTest, unknown_and_unset_parameters_and_unknown_fields_are_errors) {
               QStringLiteral("Field 'nada' not found"));
 }
 
+TEST_F(QueryTest, queries_opened_together_each_get_their_own_rows_or_all_stay_closed) {
+    db::Query names(database());
+    names.setSql(
+        QStringLiteral("select razao_social from norda_fis.empresa where codigo_empresa >= :c "
+                       "order by codigo_empresa"));
+    db::Query count(database());
+    // A number written as text, which a server must type from where it stands.
+    count.setSql(QStringLiteral("select count(*) n from norda_fis.empresa where codigo_empresa < :c"));
+    int opened = 0;
+    names.afterOpen = count.afterOpen = [&opened](db::Query&) { ++opened; };
+    for (int round = 0; round < 2; ++round) {  // the second with both statements prepared
+        names.paramByName(QStringLiteral("c")).setAsFloat(3 + round);
+        count.paramByName(QStringLiteral("c")).setAsString(QString::number(3 + round));
+        db::Query::openTogether({&names, &count});
+        ASSERT_TRUE(names.active() && count.active());
+        EXPECT_EQ(names.recordCount(), 2 - round);
+        EXPECT_EQ(names.fieldByName(QStringLiteral("razao_social")).asString(),
+                  QStringLiteral("Empresa %1").arg(3 + round));
+        EXPECT_EQ(count.fieldByName(QStringLiteral("n")).asInteger(), 2 + round);
+    }
+    EXPECT_EQ(opened, 4);
+
+    // A read that fails says what its own open() says, and no query keeps rows of the round.
+    db::Query failing(database());
+    failing.setSql(QStringLiteral("select to_number(:c) from dual"));
+    failing.paramByName(QStringLiteral("c")).setAsString(QStringLiteral("doze"));
+    const QString alone = databaseErrorOf([&] { failing.open(); });
+    ASSERT_FALSE(alone.isEmpty());
+    EXPECT_EQ(databaseErrorOf([&] { db::Query::openTogether({&names, &failing}); }), alone);
+    EXPECT_FALSE(names.active());
+    EXPECT_TRUE(names.isEmpty());
+    EXPECT_FALSE(failing.active());
+
+    // Inside a transaction the reads see its work.
+    session().begin();
+    exec(QStringLiteral("delete from norda_fis.empresa where codigo_empresa = 4"));
+    db::Query::openTogether({&count, &names});
+    EXPECT_EQ(names.recordCount(), 0);
+    EXPECT_EQ(count.fieldByName(QStringLiteral("n")).asInteger(), 3);
+    session().rollback();
+}
+
 TEST_F(QueryTest, the_cursor_walks_materialised_rows_and_locate_finds_a_row) {
     db::Query q(database());
     q.setSql(

@@ -257,6 +257,36 @@ TEST_F(PgSessionTest, a_broken_connection_fails_the_statement_in_flight_and_the_
     EXPECT_EQ(s.queryValue(QStringLiteral("SELECT COUNT(*) FROM NORDA_PCP.T_QUEDA")).toInt(), 0);
 }
 
+TEST_F(PgSessionTest, reads_run_together_go_in_one_round_trip_and_fail_like_one_read) {
+    Session& s = *session_;
+    // Reads sent in one pipeline with one sync run in one implicit transaction of the server; read
+    // one after the other, each has its own.
+    const QString text = QStringLiteral("SELECT txid_current() FROM DUAL WHERE 1 = :one");
+    const std::unique_ptr<db::Statement> first = s.prepare(text);
+    const std::unique_ptr<db::Statement> second = s.prepare(text);
+    std::vector<db::BoundValue> firstValues{{QStringLiteral("1")}};  // typed by the server
+    std::vector<db::BoundValue> secondValues{{1.0}};
+    db::ResultSet firstRows;
+    db::ResultSet secondRows;
+    const std::vector<db::Connection::Read> reads{{first.get(), &firstValues, &firstRows},
+                                                  {second.get(), &secondValues, &secondRows}};
+    s.executeReads(reads);
+    ASSERT_EQ(firstRows.rowCount, 1);
+    ASSERT_EQ(secondRows.rowCount, 1);
+    EXPECT_EQ(firstRows.at(0, 0), secondRows.at(0, 0));
+    s.Connection::executeReads(reads);
+    EXPECT_NE(firstRows.at(0, 0), secondRows.at(0, 0));
+
+    // A dropped connection fails them as it fails one statement; the next reads reconnect.
+    const QVariant pid = s.queryValue(QStringLiteral("SELECT pg_backend_pid() FROM DUAL"));
+    Session::openTrusted(url_)->queryValue(QStringLiteral("SELECT pg_terminate_backend(:pid) FROM DUAL"),
+                                           {{QStringLiteral("pid"), pid.toString()}});
+    const QString lost = errorOf([&] { s.executeReads(reads); });
+    EXPECT_TRUE(lost.startsWith(QStringLiteral("ORA-03113"))) << lost.toStdString();
+    s.executeReads(reads);
+    EXPECT_EQ(firstRows.at(0, 0), secondRows.at(0, 0));
+}
+
 TEST_F(PgSessionTest, users_log_on_as_server_roles_and_a_refusal_shows_no_password) {
     erpdb::setUserPassword(url_, QStringLiteral("OPERADOR"), QStringLiteral("Senha-123"));
     auto s = Session::open(url_, QStringLiteral("operador"), QStringLiteral("Senha-123"));

@@ -258,6 +258,17 @@ PgResult takeResults(pg_conn* conn) {
     return first;
 }
 
+// Reads what is left of a pipeline up to its end, and leaves pipeline mode.
+void endPipeline(pg_conn* conn) {
+    while (pg_result* r = PQgetResult(conn)) {
+        const bool end = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (end || PQstatus(conn) != CONNECTION_OK)
+            break;
+    }
+    PQexitPipelineMode(conn);
+}
+
 bool failed(const PgResult& r) {
     if (!r)
         return true;
@@ -368,14 +379,7 @@ PgResult PgSession::sendPending(const std::function<int(pg_conn*)>* send, const 
         main = takeResults(conn_);
         takeResults(conn_);  // the savepoint's release
     }
-    // The pipeline's end.
-    while (pg_result* r = PQgetResult(conn_)) {
-        const bool end = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-        PQclear(r);
-        if (end || PQstatus(conn_) != CONNECTION_OK)
-            break;
-    }
-    PQexitPipelineMode(conn_);
+    endPipeline(conn_);
     if (PQstatus(conn_) != CONNECTION_OK)
         return wrap(nullptr);
     const QString undoStatement =
@@ -391,6 +395,49 @@ PgResult PgSession::sendPending(const std::function<int(pg_conn*)>* send, const 
     if (begun && failed(main))
         execServer(undoStatement);
     return main;
+}
+
+void PgSession::executeReads(const std::vector<Read>& reads) {
+    std::vector<PgStatement*> statements;
+    for (const Read& read : reads) {
+        auto* statement = dynamic_cast<PgStatement*>(read.statement);
+        if (!statement || !statement->returnsRows())
+            return Connection::executeReads(reads);
+        statements.push_back(statement);
+    }
+    reconnectIfBroken();
+    syncSettings();
+    if (reads.size() < 2 || inTransaction() || !deferred_.isEmpty() || !locks_.empty())
+        return Connection::executeReads(reads);
+    // Preparing a form the connection does not have yet takes round trips of its own, once.
+    std::vector<PgStatement::Execution> executions;
+    for (size_t i = 0; i < reads.size(); ++i)
+        executions.push_back(statements[i]->executionFor(*reads[i].params));
+    bool sent = PQenterPipelineMode(conn_);
+    for (const PgStatement::Execution& e : executions)
+        sent = sent && e.send(conn_);
+    sent = sent && PQpipelineSync(conn_);
+    if (!sent) {
+        const QString message = QString::fromUtf8(PQerrorMessage(conn_));
+        PQfinish(conn_);
+        conn_ = nullptr;
+        raiseLostConnection(message, statements.front()->oracleSql());
+    }
+    std::vector<PgResult> results;
+    bool allRan = true;
+    for (size_t i = 0; i < reads.size(); ++i) {
+        results.push_back(takeResults(conn_));
+        allRan = allRan && !failed(results.back());
+    }
+    endPipeline(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK)
+        raiseLostConnection(QString::fromUtf8(PQerrorMessage(conn_)), statements.front()->oracleSql());
+    // A refused read says what went wrong, in Oracle's words, when the reads run again one by one:
+    // they only read, so running the others again changes nothing.
+    if (!allRan)
+        return Connection::executeReads(reads);
+    for (size_t i = 0; i < reads.size(); ++i)
+        statements[i]->take(results[i].get(), reads[i].rows);
 }
 
 QByteArray PgSession::newStatementName() {

@@ -39,6 +39,9 @@ public:
     void commit() override;
     void rollback() override;
     bool inTransaction() const override;
+    // Outside a transaction, in one pipeline; inside one (where each read runs under the statement
+    // savepoint), one after the other.
+    void executeReads(const std::vector<Read>& reads) override;
     std::unique_ptr<db::Connection> openSibling(const QStringList& params) override;
     SiblingOpener siblingOpener() override;
 

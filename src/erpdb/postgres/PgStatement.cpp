@@ -323,7 +323,7 @@ const PgStatement::Prepared& PgStatement::remember(const QByteArray& types, cons
     return prepared_.back();
 }
 
-qint64 PgStatement::execute(std::vector<db::BoundValue>& params, db::ResultSet* rows) {
+PgStatement::Execution PgStatement::executionFor(const std::vector<db::BoundValue>& params) {
     if (params.size() != static_cast<size_t>(parameters_.size()))
         throw db::DatabaseError(QStringLiteral("ORA-01008: not all variables bound"), 1008, oracleSql_);
     std::vector<Bound> bound;
@@ -350,22 +350,33 @@ qint64 PgStatement::execute(std::vector<db::BoundValue>& params, db::ResultSet* 
         }
     }
     // Text that had to be typed as text stays text; the letters of the prepared form say how to send.
+    Execution e;
+    e.name = prepared.name;
+    for (size_t i = 0; i < bound.size(); ++i) {
+        e.data.push_back(bound[i].null ? QByteArray() : bound[i].data);
+        e.formats.push_back(prepared.types[static_cast<qsizetype>(i)] == kBytes ? 1 : 0);
+    }
+    return e;
+}
+
+int PgStatement::Execution::send(pg_conn* c) const {
     std::vector<const char*> values;
     std::vector<int> lengths;
-    std::vector<int> formats;
-    for (size_t i = 0; i < bound.size(); ++i) {
-        values.push_back(bound[i].null ? nullptr : bound[i].data.constData());
-        lengths.push_back(static_cast<int>(bound[i].data.size()));
-        formats.push_back(prepared.types[static_cast<qsizetype>(i)] == kBytes ? 1 : 0);
+    for (const QByteArray& d : data) {
+        values.push_back(d.isNull() ? nullptr : d.constData());
+        lengths.push_back(static_cast<int>(d.size()));
     }
-    const QByteArray name = prepared.name;
-    const PgResult result = session_.command(
-        [&](pg_conn* c) {
-            return PQsendQueryPrepared(c, name.constData(), static_cast<int>(values.size()), values.data(),
-                                       lengths.data(), formats.data(), 0);
-        },
-        oracleSql_);
-    const PGresult* r = result.get();
+    return PQsendQueryPrepared(c, name.constData(), static_cast<int>(values.size()), values.data(),
+                               lengths.data(), formats.data(), 0);
+}
+
+qint64 PgStatement::execute(std::vector<db::BoundValue>& params, db::ResultSet* rows) {
+    const Execution execution = executionFor(params);
+    const PgResult result = session_.command([&](pg_conn* c) { return execution.send(c); }, oracleSql_);
+    return take(result.get(), rows);
+}
+
+qint64 PgStatement::take(const pg_result* r, db::ResultSet* rows) {
     if (rows) {
         rows->clear();
         const int columns = PQnfields(r);
@@ -386,7 +397,7 @@ qint64 PgStatement::execute(std::vector<db::BoundValue>& params, db::ResultSet* 
         session_.schemaChanged();
     const bool changesRows =
         kind_ == StatementKind::Insert || kind_ == StatementKind::Update || kind_ == StatementKind::Delete;
-    return changesRows ? QByteArray(PQcmdTuples(const_cast<PGresult*>(r))).toLongLong() : 0;
+    return changesRows ? QByteArray(PQcmdTuples(const_cast<pg_result*>(r))).toLongLong() : 0;
 }
 
 }  // namespace erpdb::postgres

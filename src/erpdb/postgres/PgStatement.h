@@ -14,6 +14,9 @@
 #include <memory>
 #include <vector>
 
+struct pg_conn;
+struct pg_result;
+
 namespace erpdb::postgres {
 
 class PgSession;
@@ -26,6 +29,22 @@ public:
     const QStringList& parameterNames() const override { return parameters_; }
     qint64 execute(std::vector<db::BoundValue>& params, db::ResultSet* rows) override;
     bool returnsRows() const override { return kind_ == StatementKind::Select; }
+
+    // One execution of the prepared form, ready to send: the form's name and the values as the
+    // server takes them (null data: NULL).
+    struct Execution {
+        QByteArray name;
+        std::vector<QByteArray> data;
+        std::vector<int> formats;
+        // Sends it on the connection (a PQsend* call): 1 when sent.
+        int send(pg_conn* c) const;
+    };
+    // The execution of these values, preparing the form they need first when the connection does
+    // not have it yet. Throws DatabaseError.
+    Execution executionFor(const std::vector<db::BoundValue>& params);
+    // Fills *rows (when given) from the server's result of an execution; returns the rows changed.
+    qint64 take(const pg_result* r, db::ResultSet* rows);
+    const QString& oracleSql() const { return oracleSql_; }
 
 private:
     struct Prepared {
