@@ -44,11 +44,15 @@ QString PalletReading::numero_pallet() const {
     return pallet ? platform::floatToStr(*pallet) : QString();
 }
 
-void PalletReading::buscaPallet(double idPallet) {
+db::Query& PalletReading::palletQuery(double idPallet) {
     db::Query& q = q_.Q_BuscaPallet;
     q.close();
     q.paramByName(QStringLiteral("id_pallet")).setAsFloat(idPallet);
-    q.open();
+    return q;
+}
+
+void PalletReading::buscaPallet(double idPallet) {
+    palletQuery(idPallet).open();
 }
 
 void PalletReading::fecharPallet(const QVariant& idPallet) {
@@ -160,7 +164,13 @@ void PalletReading::LeCaixa() {
     db::Query& box = q_.Q_LoteEntrada;
     box.close();
     box.paramByName(QStringLiteral("numero_caixa")).setAsString(cut.numero);
-    box.open();
+    if (pallet) {
+        // The pallet's row is read with the box, in the same round trip to a server: the checks
+        // below need it once the box passes the others.
+        db::Query::openTogether({&box, &palletQuery(*pallet)});
+    } else {
+        box.open();
+    }
     if (box.isEmpty()) {
         host_.message(QStringLiteral("Etiqueta não localizada!"));
         return;
@@ -230,8 +240,7 @@ bool PalletReading::boxChecksPass() {
             QStringLiteral("Nenhum pallet em montagem!\nLeia a etiqueta do pallet antes das caixas."));
         return false;
     }
-    buscaPallet(*pallet);
-    const db::Query& filling = q_.Q_BuscaPallet;
+    const db::Query& filling = q_.Q_BuscaPallet;  // read with the box
     const QString boxProduct = box.fieldByName(QStringLiteral("COD_PRODUTO")).asString();
     const QString palletProduct = filling.fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString();
     if (filling.fieldByName(QStringLiteral("TIPO_PALLET")).asString() == u"N" &&

@@ -9,6 +9,10 @@
 
 #include <optional>
 
+namespace db {
+class Query;
+}
+
 namespace session {
 class BarcodeLayouts;
 }
@@ -78,6 +82,8 @@ public:
     void buscaPallet(double idPallet);
 
 private:
+    // Q_BuscaPallet closed, with the pallet's number as its value.
+    db::Query& palletQuery(double idPallet);
     bool boxChecksPass();
     void addBox();
 

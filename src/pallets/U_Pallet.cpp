@@ -42,6 +42,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -83,6 +84,11 @@ QString fieldText(const db::Query& q, const char* name, const QString& mask = {}
     if (!field || field->isNull())
         return {};
     return mask.isEmpty() ? field->asString() : platform::formatFloat(mask, field->asFloat());
+}
+
+// The same pallet number, or both without one.
+bool samePallet(const QVariant& a, const QVariant& b) {
+    return a.isNull() == b.isNull() && (a.isNull() || a.toDouble() == b.toDouble());
 }
 
 }  // namespace
@@ -411,7 +417,20 @@ void TF_Pallet::AtualizaPallets() {
     // Opening lands on the first row and locating moves again: the totals follow the row the
     // list ends on, once.
     repositioning_ = true;
-    Q_Pallet.open();
+    // However the refresh ends (a failed read too), scrolling refreshes the totals afterwards.
+    const auto ended = qScopeGuard([this] {
+        repositioning_ = false;
+        totalsReadAhead_.reset();
+    });
+    if (reading_.pallet) {
+        // The list lands on the pallet being filled, whose totals follow: they are read with the
+        // list, in the same round trip to a server, and read again only if it lands elsewhere.
+        bindTotals(*reading_.pallet);
+        db::Query::openTogether({&Q_Pallet, &Q_Totais});
+        totalsReadAhead_ = *reading_.pallet;
+    } else {
+        Q_Pallet.open();
+    }
     listModel_->refresh();
     if (reading_.pallet)
         Q_Pallet.locate(QStringLiteral("ID_PALLET"), *reading_.pallet);
@@ -440,12 +459,20 @@ void TF_Pallet::listScrolled() {
     AtualizaTotais(Q_Pallet.fieldByName(QStringLiteral("ID_PALLET")).value());
 }
 
-void TF_Pallet::AtualizaTotais(const QVariant& idPallet) {
+void TF_Pallet::bindTotals(const QVariant& idPallet) {
     Q_Totais.close();
     db::Param& p = Q_Totais.paramByName(QStringLiteral("ID_PALLET"));
     p.setDataType(db::ftFloat);
     p.setValue(idPallet);
-    Q_Totais.open();
+}
+
+void TF_Pallet::AtualizaTotais(const QVariant& idPallet) {
+    const bool readAhead = totalsReadAhead_ && Q_Totais.active() && samePallet(*totalsReadAhead_, idPallet);
+    totalsReadAhead_.reset();
+    if (!readAhead) {
+        bindTotals(idPallet);
+        Q_Totais.open();
+    }
     txtQtdeMinima->setText(fieldText(Q_Totais, "QUANTIDADE_MINIMA", QStringLiteral("##,###,##0")));
     txtQtdeCaixa->setText(fieldText(Q_Totais, "QTDE_CAIXAS"));
     txtPesoTotal->setText(fieldText(Q_Totais, "PESO", QStringLiteral("##,###,##0.000")));
@@ -460,11 +487,8 @@ void TF_Pallet::prepareMessage() {
 }
 
 void TF_Pallet::refreshTotals(const QVariant& idPallet) {
-    const auto same = [](const QVariant& a, const QVariant& b) {
-        return a.isNull() == b.isNull() && (a.isNull() || a.toDouble() == b.toDouble());
-    };
     // The list's refresh in this reading read them, and nothing was written since.
-    if (totalsShown_ && same(totalsShown_->pallet, idPallet) &&
+    if (totalsShown_ && samePallet(totalsShown_->pallet, idPallet) &&
         totalsShown_->executions == Q_Totais.database().executions())
         return;
     AtualizaTotais(idPallet);

@@ -91,6 +91,8 @@ public:
     void SomOk();
     void AtualizaPallets();
     void AtualizaTotais(const QVariant& idPallet);
+    // Closes Q_Totais with the pallet as its value.
+    void bindTotals(const QVariant& idPallet);
     void ComDataPacketLeitorPacket(const QString& text) { reading_.ComDataPacketLeitorPacket(text); }
     PalletReading& reading() { return reading_; }
     // ---- labels (PalletLabels.cpp); the window never waits for the label engine ------------
@@ -204,6 +206,8 @@ private:
         quint64 executions = 0;
     };
     std::optional<TotalsShown> totalsShown_;
+    // The pallet whose totals the list's refresh under way read with the list.
+    std::optional<QVariant> totalsReadAhead_;
 
 public:
     // Controls, named as the operator's documentation names them.

@@ -1,5 +1,6 @@
 // The pallet maintenance window: start-up, function keys and reading modes, the list colours, the
 // message convention, and readings through the barcode edit and a serial scanner.
+#include "db/DatabaseError.h"
 #include "pallets/PalletFixture.h"
 #include "pallets/U_Pallet.h"
 #include "pallets/U_PalletMontar.h"
@@ -125,6 +126,23 @@ TEST_F(PalletWindowTest, every_reading_shows_the_totals_as_they_are_now_also_one
     EXPECT_EQ(w.txtQtdeCaixa->text(), QStringLiteral("0003"));
     EXPECT_EQ(w.txtPesoTotal->text(), QStringLiteral("37,500"));
     EXPECT_EQ(w.txtRestante->text(), QStringLiteral("0"));
+}
+
+TEST_F(PalletWindowTest, the_totals_follow_the_row_the_list_lands_on_when_the_pallet_being_filled_left_it) {
+    addBox(30, 10, {}, 100);
+    TF_Pallet& w = open();
+    win::press(Qt::Key_F1);
+    w.ComDataPacketLeitorPacket(palletLabel(1));
+    w.ComDataPacketLeitorPacket(palletLabel(2));
+    EXPECT_EQ(w.txtQtdeCaixa->text(), QStringLiteral("0000"));
+    // Another terminal closes pallet 2, which leaves the list; the box is refused, and the list
+    // lands on pallet 1, whose totals it shows.
+    exec(QStringLiteral("update norda_pcp.pallet set situacao = 'E' where id_pallet = 2"));
+    EXPECT_THROW(read(barcode(30)), db::DatabaseError);
+    ASSERT_EQ(w.Q_Pallet.recordCount(), 1);
+    EXPECT_EQ(w.Q_Pallet.fieldByName(QStringLiteral("ID_PALLET")).asInteger(), 1);
+    EXPECT_EQ(w.txtQtdeCaixa->text(), QStringLiteral("0001"));
+    EXPECT_EQ(w.txtRestante->text(), QStringLiteral("2"));
 }
 
 TEST_F(PalletWindowTest, messages_close_by_themselves_but_questions_wait_for_the_operator) {
