@@ -152,6 +152,23 @@ TEST_F(PgSessionTest, a_row_one_terminal_locks_is_refused_to_another_that_will_n
     b->lockRows(QStringLiteral("NORDA_PCP.T_TRAVA"), {{QStringLiteral("ID"), 1}});
     EXPECT_EQ(b->queryValue(QStringLiteral("SELECT N FROM NORDA_PCP.T_TRAVA WHERE ID = 1")).toInt(), 1);
     b->rollback();
+    // The lock's text is prepared once a connection: it serves after a rollback, and a connection
+    // made again prepares it anew.
+    const auto lockedRead = [&] {
+        b->begin();
+        b->lockRows(QStringLiteral("NORDA_PCP.T_TRAVA"), {{QStringLiteral("ID"), 1}});
+        const int n = b->queryValue(QStringLiteral("SELECT N FROM NORDA_PCP.T_TRAVA WHERE ID = 1")).toInt();
+        b->commit();
+        return n;
+    };
+    EXPECT_EQ(lockedRead(), 1);
+    a.queryValue(QStringLiteral("SELECT pg_terminate_backend(:pid) FROM DUAL"),
+                 {{QStringLiteral("pid"),
+                   b->queryValue(QStringLiteral("SELECT pg_backend_pid() FROM DUAL")).toString()}});
+    EXPECT_TRUE(errorOf([&] {
+                    b->queryValue(QStringLiteral("SELECT 1 FROM DUAL"));
+                }).startsWith(QStringLiteral("ORA-03113")));
+    EXPECT_EQ(lockedRead(), 1);
     EXPECT_TRUE(errorOf([&] {
                     a.lockRows(QStringLiteral("NORDA_PCP.T_TRAVA"), {{QStringLiteral("ID"), 1}});
                 }).startsWith(QStringLiteral("ORA-00600")));

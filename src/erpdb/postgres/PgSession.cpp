@@ -136,6 +136,7 @@ void PgSession::connect() {
 }
 
 void PgSession::setUpConnection() {
+    lockForms_.clear();  // prepared on a connection that is gone
     execServer(sessionSetup());
     execServer(
         QStringLiteral("SET lock_timeout = %1; SET DateStyle = ISO, YMD; SET client_min_messages = warning")
@@ -335,13 +336,23 @@ PgResult PgSession::sendPending(const std::function<int(pg_conn*)>* send, const 
     bool sent = PQenterPipelineMode(conn_);
     for (const QByteArray& control : deferred)
         sent = sent && sendControl(control);
-    for (const PendingLock& lock : locks) {
+    // A lock's text is prepared once on the connection, in the pipeline of its first use: the server
+    // then neither parses nor plans it again.
+    std::vector<QByteArray> preparing(locks.size());
+    for (size_t i = 0; i < locks.size(); ++i) {
+        const PendingLock& lock = locks[i];
+        QByteArray form = lockForms_.value(lock.sql);
+        if (form.isEmpty()) {
+            form = preparing[i] = newStatementName();
+            sent = sent && PQsendPrepare(conn_, form.constData(), lock.sql.constData(),
+                                         static_cast<int>(lock.values.size()), nullptr);
+        }
         std::vector<const char*> values;
         for (const QByteArray& v : lock.values)
             values.push_back(v.isNull() ? nullptr : v.constData());
         sent = sent && sendControl(savepoint) &&
-               PQsendQueryParams(conn_, lock.sql.constData(), static_cast<int>(values.size()), nullptr,
-                                 values.data(), nullptr, nullptr, 0) &&
+               PQsendQueryPrepared(conn_, form.constData(), static_cast<int>(values.size()), values.data(),
+                                   nullptr, nullptr, 0) &&
                sendControl(release);
     }
     if (send)
@@ -366,7 +377,10 @@ PgResult PgSession::sendPending(const std::function<int(pg_conn*)>* send, const 
     };
     for (qsizetype i = 0; i < deferred.size(); ++i)
         take();
-    for (const PendingLock& lock : locks) {
+    for (size_t i = 0; i < locks.size(); ++i) {
+        const PendingLock& lock = locks[i];
+        if (!preparing[i].isEmpty() && !take() && !refusal)
+            lockForms_.insert(lock.sql, preparing[i]);
         const bool savepointRefused = take();
         if (take() && !savepointRefused)
             refusedLock = &lock;

@@ -12,6 +12,7 @@
 #include "erpdb/Session.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 
 #include <functional>
@@ -136,6 +137,8 @@ private:
         QString statement;               // for messages
     };
     std::vector<PendingLock> locks_;
+    // The prepared statement of each lock's text on this connection.
+    QHash<QByteArray, QByteArray> lockForms_;
 };
 
 }  // namespace erpdb::postgres
