@@ -91,8 +91,6 @@ public:
     void SomOk();
     void AtualizaPallets();
     void AtualizaTotais(const QVariant& idPallet);
-    // Closes Q_Totais with the pallet as its value.
-    void bindTotals(const QVariant& idPallet);
     void ComDataPacketLeitorPacket(const QString& text) { reading_.ComDataPacketLeitorPacket(text); }
     PalletReading& reading() { return reading_; }
     // ---- labels (PalletLabels.cpp); the window never waits for the label engine ------------
@@ -169,6 +167,9 @@ private:
     void updateEncerrar() override;
     void closePallet() override { EncerraPallet(); }
     void printBoxLabel(const QString& numeroCaixa) override;
+
+    // Closes Q_Totais with the pallet as its value.
+    void bindTotals(const QVariant& idPallet);
 
     // ---- labels (PalletLabels.cpp) ----------------------------------------------------------
     // F5: the pallet label of the pallet being filled, else of the list's current one; the port

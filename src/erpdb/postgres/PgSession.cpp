@@ -358,12 +358,8 @@ PgResult PgSession::sendPending(const std::function<int(pg_conn*)>* send, const 
     if (send)
         sent = sent && sendControl(savepoint) && (*send)(conn_) && sendControl(release);
     sent = sent && PQpipelineSync(conn_);
-    if (!sent) {
-        const QString message = QString::fromUtf8(PQerrorMessage(conn_));
-        PQfinish(conn_);
-        conn_ = nullptr;
-        raiseLostConnection(message, statement);
-    }
+    if (!sent)
+        dropUnsendableConnection(statement);
     // After a refusal the server skips the rest of the pipeline, so the first failed result is the
     // one that says what went wrong.
     PgResult refusal = wrap(nullptr);
@@ -431,12 +427,8 @@ void PgSession::executeReads(const std::vector<Read>& reads) {
     for (const PgStatement::Execution& e : executions)
         sent = sent && e.send(conn_);
     sent = sent && PQpipelineSync(conn_);
-    if (!sent) {
-        const QString message = QString::fromUtf8(PQerrorMessage(conn_));
-        PQfinish(conn_);
-        conn_ = nullptr;
-        raiseLostConnection(message, statements.front()->oracleSql());
-    }
+    if (!sent)
+        dropUnsendableConnection(statements.front()->oracleSql());
     std::vector<PgResult> results;
     bool allRan = true;
     for (size_t i = 0; i < reads.size(); ++i) {
@@ -452,6 +444,15 @@ void PgSession::executeReads(const std::vector<Read>& reads) {
         return Connection::executeReads(reads);
     for (size_t i = 0; i < reads.size(); ++i)
         statements[i]->take(results[i].get(), reads[i].rows);
+}
+
+void PgSession::dropUnsendableConnection(const QString& statement) {
+    // A pipeline half sent cannot be finished: the connection goes, and the next statement makes it
+    // again.
+    const QString message = QString::fromUtf8(PQerrorMessage(conn_));
+    PQfinish(conn_);
+    conn_ = nullptr;
+    raiseLostConnection(message, statement);
 }
 
 QByteArray PgSession::newStatementName() {

@@ -111,6 +111,8 @@ private:
     // given) under the statement savepoint, in one pipeline; returns the command's result. A refused
     // lock is undone by itself and thrown; what was sent before it stays.
     PgResult sendPending(const std::function<int(pg_conn*)>* send, const QString& statement);
+    // Closes a connection a pipeline could not be sent on, and throws ORA-03113 for `statement`.
+    [[noreturn]] void dropUnsendableConnection(const QString& statement);
     // Ends a transaction whose BEGIN still waits: true when there was one.
     bool dropUnsentTransaction();
 
