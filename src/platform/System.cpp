@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include <csignal>
+
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,6 +101,63 @@ void System::beep() {
 
 QString System::currentDirectory() {
     return QDir::currentPath();
+}
+
+namespace {
+
+QByteArray firstLine(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readLine().trimmed();
+}
+
+QByteArray bootId() {
+    static const QByteArray id = firstLine(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    return id;
+}
+
+// The start of process `pid` in clock ticks since boot (field 22 of /proc/PID/stat), empty when there
+// is no such process. The command name in field 2 may hold blanks and parentheses: fields are counted
+// after its last ')'.
+QByteArray startOf(qint64 pid) {
+    const QByteArray stat = firstLine(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0)
+        return {};
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    // Field 3 (state) is the first after the name, so field 22 is at index 19.
+    return fields.size() > 19 ? fields[19] : QByteArray();
+}
+
+}  // namespace
+
+QString System::hostName() {
+    return QSysInfo::machineHostName();
+}
+
+QString System::processIdentity() {
+    const qint64 pid = ::getpid();
+    return QStringLiteral("%1/%2/%3")
+        .arg(QString::fromLatin1(bootId()))
+        .arg(pid)
+        .arg(QString::fromLatin1(startOf(pid)));
+}
+
+bool System::processRunning(const QString& identity) {
+    const QStringList parts = identity.split(u'/');
+    bool ok = false;
+    const qint64 pid = parts.value(1).toLongLong(&ok);
+    if (parts.size() != 3 || !ok || pid <= 0 || parts[0].isEmpty() || bootId().isEmpty())
+        return true;
+    if (parts[0].toLatin1() != bootId())
+        return false;
+    // No such process at all; EPERM means one of another user's.
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        return false;
+    // The id may have been handed to a newer process; one whose start cannot be read counts as it.
+    const QByteArray start = startOf(pid);
+    return start.isEmpty() || start == parts[2].toLatin1();
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // The few operating-system services the module asks for (environment, computer name, temporary
-// folder, beep, working directory) and the error raised when a file cannot be written.
+// folder, beep, working directory, who this process is) and the error raised when a file cannot be
+// written.
 
 #include <QString>
 
@@ -50,6 +51,17 @@ public:
 
     // The process's working directory, without a trailing '/'.
     static QString currentDirectory();
+
+    // This machine's host name as it is, unshortened.
+    static QString hostName();
+    // This process among every process this machine has run since it was switched on, and will run
+    // after a restart: the boot, the process id and the process's start ("boot/pid/start"). Process
+    // ids are reused; the three together are not.
+    static QString processIdentity();
+    // Whether the process that processIdentity() named on this machine is still running. An identity
+    // of another boot is not; one that cannot be read is taken as running, so that nothing is
+    // resolved on a guess.
+    static bool processRunning(const QString& identity);
 };
 
 }  // namespace platform

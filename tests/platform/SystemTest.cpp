@@ -7,6 +7,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/System.h"
@@ -114,6 +115,31 @@ TEST(System, the_private_folder_is_the_users_own_and_nobody_elses) {
                 << e.message().toStdString();
         }
     }
+}
+
+TEST(System, a_process_identity_tells_a_running_process_from_one_that_ended) {
+    const QString self = System::processIdentity();
+    const QStringList parts = self.split(u'/');
+    ASSERT_EQ(parts.size(), 3) << self.toStdString();
+    // A child that has ended: its id is free again.
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const struct {
+        const char* name;
+        QString identity;
+        bool running;
+    } cases[] = {
+        {"this process", self, true},
+        {"a process that ended", parts[0] + QStringLiteral("/%1/%2").arg(child).arg(parts[2]), false},
+        {"this id started at another time", parts[0] + u'/' + parts[1] + QStringLiteral("/1"), false},
+        {"another boot", QStringLiteral("another-boot/") + parts[1] + u'/' + parts[2], false},
+        {"unreadable", QStringLiteral("garbage"), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(System::processRunning(c.identity), c.running) << c.name;
 }
 
 }  // namespace
