@@ -44,6 +44,7 @@ public:
     QString sqlText() const { return text_; }
 
     std::vector<Param>& params() { return params_; }
+    const std::vector<Param>& params() const { return params_; }
     int paramCount() const { return static_cast<int>(params_.size()); }
     // Throws DatabaseError when the statement has no parameter of that name.
     Param& paramByName(const QString& name);

@@ -156,7 +156,7 @@ void TGeraEtiquetaTesteira::AlocaPrateleira() {
     if (erro.isEmpty())
         return;
     // The box is gone, so its label must not come out: the run goes on with the next one.
-    DesfazEtiqueta(*db_, undoFlags(etiqueta), QStringLiteral("01-") + erro);
+    desfazSemEtiqueta(QStringLiteral("01-") + erro);
     validouEtq = false;
     mensagem(QStringLiteral("Problemas ao gerar Etiqueta Testeira! \n") + erro, 12, true);
 }

@@ -34,6 +34,7 @@ void excluiLoteEntrada(db::Database& database, const QVariant& idLoteEntrada, co
         QStringLiteral("   WHERE ID_LOTE_ENTRADA = :ID_LOTE_ENTRADA;"),
         QStringLiteral(
             "  DELETE FROM NORDA_PCP.PRODUCAO_AUTOMATICA WHERE ID_LOTE_ENTRADA = :ID_LOTE_ENTRADA;"),
+        QStringLiteral("  DELETE FROM NORDA_PCP.ETIQUETA_PENDENTE WHERE ID_LOTE_ENTRADA = :ID_LOTE_ENTRADA;"),
         QStringLiteral("  DELETE FROM NORDA_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = :ID_LOTE_ENTRADA;"),
         QStringLiteral("  NORDA_PCP.PKG_LOTE_ENTRADA.V_CANCELANDO_IMPRESSAO := 0;"),
         QStringLiteral("EXCEPTION WHEN OTHERS THEN"),

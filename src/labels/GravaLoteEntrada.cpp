@@ -8,6 +8,7 @@
 #include "db/Transaction.h"
 #include "labels/DesfazEtiqueta.h"
 #include "labels/EtapasEtiqueta.h"
+#include "labels/EtiquetaPendente.h"
 #include "labels/U_EtiquetaZPL.h"
 #include "labels/U_GeraEtiquetaProducao.h"
 #include "platform/NumberFormat.h"
@@ -242,6 +243,11 @@ void TGeraEtiquetaTesteira::GravaLoteEntrada() {
             etiqueta.idLoteEntradaGerado =
                 session::ProximoSequencial(*db_, QStringLiteral("NORDA_PCP.SQ_LOTE_ENTRADA"));
             insereLoteEntrada(*db_, etiqueta);
+            // A box whose label is to come out carries a mark until it does, so that a run that
+            // dies in between leaves a box the next run can resolve.
+            if (etiqueta.imprimeTesteira)
+                MarcaPendente(*db_, etiqueta.idLoteEntradaGerado, etiqueta.numeroCaixa,
+                              etiqueta.nomeTerminal);
             try {
                 gravaDependentes(*db_, etiqueta, internas);
             } catch (const std::exception& e) {
@@ -269,8 +275,11 @@ void TGeraEtiquetaTesteira::GravaLoteEntrada() {
             } catch (const std::exception&) {
             }
         });
-    if (erro.isEmpty())
+    if (erro.isEmpty()) {
+        if (etiqueta.imprimeTesteira)
+            caixaPendente_ = etiqueta.idLoteEntradaGerado;
         return;
+    }
     // Shown only now: a message waited on while holding the database's write lock would stall
     // every other terminal.
     mensagem(QStringLiteral("Problemas ao gerar Etiqueta Testeira! \n") + erro, 12, true);

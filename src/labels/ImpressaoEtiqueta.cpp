@@ -18,12 +18,31 @@ namespace labels {
 void TGeraEtiquetaTesteira::imprime() {
     if (etiqueta.seta2ViaImpressa)
         registraSegundaVia();
-    bool impressa = ImprimeLayout(false);
-    if (impressa)
-        impressa = ImprimeLayout(true);
+    bool impressa = false;
+    try {
+        impressa = ImprimeLayout(false);
+        if (impressa)
+            impressa = ImprimeLayout(true);
+    } catch (...) {
+        layoutFalhou_ = true;
+        if (etiqueta.seta2ViaImpressa)
+            desfazSegundaVia();
+        throw;
+    }
     // The copy is counted (its row stays) but the box no longer shows one printed.
-    if (!impressa && etiqueta.seta2ViaImpressa)
-        desfazSegundaVia();
+    if (!impressa) {
+        layoutFalhou_ = true;
+        if (etiqueta.seta2ViaImpressa)
+            desfazSegundaVia();
+    }
+    etiquetaImpressa = impressa;
+}
+
+void TGeraEtiquetaTesteira::desfazSemEtiqueta(const QString& motivo) {
+    if (etiquetaSaiu_)
+        return;
+    DesfazEtiqueta(*db_, undoFlags(etiqueta), motivo);
+    caixaPendente_ = QVariant();
 }
 
 void TGeraEtiquetaTesteira::registraSegundaVia() {
@@ -71,9 +90,11 @@ bool TGeraEtiquetaTesteira::ImprimeLayout(bool segunda) {
         q.paramByName(QStringLiteral("ID_LAYOUT_EXP")).setValue(idLayout);
         q.open();
         if (q.eof()) {
-            mensagem(
-                QStringLiteral("Verifique a existência do Layout Informado(") + chave + QStringLiteral(")!"),
-                20, true);
+            const QString texto =
+                QStringLiteral("Verifique a existência do Layout Informado(") + chave + QStringLiteral(")!");
+            // No label of the box came out with this layout: its box goes, as for any other.
+            desfazSemEtiqueta(QStringLiteral("03-") + texto);
+            mensagem(texto, 20, true);
             throw ExecucaoAbortada{};
         }
         CabecalhoLayout cabecalho;
@@ -103,22 +124,32 @@ bool TGeraEtiquetaTesteira::imprimeModelo(double idLayout, const QString& sqlDoL
         if (resolucao_.isEmpty())
             resolucao_ = ResolucaoDaEstacao(*db_);
         return lista.ImprimeEtiquetaLayout(*db_, etiqueta.portaImpressora, etiqueta.sqlFixaImpressao,
-                                           resolucao_, idLayout);
+                                           resolucao_, idLayout, &envio_);
     } catch (const std::exception& e) {
-        mensagem(TextoDoErro(e), 20, true);
         // A box recorded for a label that did not come out would be a box nobody can find: it
-        // goes, with the reason, as it does for fixed layouts.
-        const bool envio = dynamic_cast<const PrintError*>(&e) != nullptr;
-        DesfazEtiqueta(
-            *db_, undoFlags(etiqueta),
-            envio ? QStringLiteral("04-Falha na impressão") : QStringLiteral("03-") + TextoDoErro(e));
+        // goes, with the reason, as it does for fixed layouts. Once a label of it came out, it
+        // stays, and the failure is only told.
+        const QString texto = TextoDoErro(e);
+        if (dynamic_cast<const PrintError*>(&e))
+            desfazSemEtiqueta(QStringLiteral("04-Falha na impressão"));
+        else if (dynamic_cast<const SemDadosError*>(&e))
+            desfazSemEtiqueta(QStringLiteral("02-") + texto);
+        else
+            desfazSemEtiqueta(QStringLiteral("03-") + texto);
+        mensagem(texto, 20, true);
     }
     return false;
 }
 
 bool TGeraEtiquetaTesteira::imprimeFixo(const CabecalhoLayout& cabecalho) {
-    return ImprimeLayoutFixo(*db_, etiqueta, cabecalho,
-                             [this](const QString& texto, int tamanho) { mensagem(texto, tamanho, true); });
+    const bool desfaz = !etiquetaSaiu_;
+    const bool impresso = ImprimeLayoutFixo(
+        *db_, etiqueta, cabecalho,
+        [this](const QString& texto, int tamanho) { mensagem(texto, tamanho, true); }, &envio_, desfaz);
+    // A failure has undone the box, and its mark with it.
+    if (!impresso && desfaz)
+        caixaPendente_ = QVariant();
+    return impresso;
 }
 
 QList<QPair<QString, QString>> TGeraEtiquetaTesteira::parametrosAdicionais() {

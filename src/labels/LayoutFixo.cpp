@@ -186,14 +186,6 @@ CamposLayout leCampos(db::Database& database, double idLayout, const std::vector
     return campos;
 }
 
-QString mensagemSemDados(const QString& chaveLayout, db::Query& saida) {
-    QString texto = QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (") + chaveLayout +
-                    QStringLiteral(") ! Parametros: ");
-    for (const db::Param& p : saida.params())
-        texto += p.name() + QStringLiteral(" = ") + p.asString() + u'\n';
-    return texto + QStringLiteral("Total parametros: ") + QString::number(saida.paramCount());
-}
-
 }  // namespace
 
 QString MontaCamposLayout(const QString& lista, const RegistroLayout& registro, const CampoLayout& campo,
@@ -272,7 +264,11 @@ QString PastaEtiquetas() {
 }
 
 bool ImprimeLayoutFixo(db::Database& database, const TEtiqueta& etiqueta, const CabecalhoLayout& cabecalho,
-                       const MessageSink& mostra) {
+                       const MessageSink& mostra, const EnvioEtiqueta* envio, bool desfazAoFalhar) {
+    auto desfaz = [&](const QString& motivo) {
+        if (desfazAoFalhar)
+            DesfazEtiqueta(database, undoFlags(etiqueta), motivo);
+    };
     const QString chaveLayout = ChaveLayout(cabecalho.idLayoutExp);
     std::optional<ArquivoEtiqueta> arquivo;
     bool unicode = false;
@@ -313,7 +309,7 @@ bool ImprimeLayoutFixo(db::Database& database, const TEtiqueta& etiqueta, const 
             throw LayoutError(QStringLiteral("O SQL do layout não deu as colunas dos campos."));
 
         if (saida.isEmpty()) {
-            semDados = mensagemSemDados(chaveLayout, saida);
+            semDados = MensagemSemDados(chaveLayout, saida);
         } else {
             QString texto;  // Unicode mode: the whole label
             for (; !saida.eof(); saida.next()) {
@@ -335,6 +331,7 @@ bool ImprimeLayoutFixo(db::Database& database, const TEtiqueta& etiqueta, const 
             }
             if (unicode) {
                 arquivo.reset();  // no label file stays behind
+                avisaAntes(envio);
                 EnviaImpressora(texto, etiqueta.portaImpressora);
                 impresso = true;
             } else {
@@ -349,23 +346,28 @@ bool ImprimeLayoutFixo(db::Database& database, const TEtiqueta& etiqueta, const 
             QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\n") + chaveLayout +
             QStringLiteral(" - ") + cabecalho.descricao + QStringLiteral("!\n\n") + TextoDoErro(e);
         mostra(mensagem, 9);
-        DesfazEtiqueta(database, undoFlags(etiqueta), QStringLiteral("03-") + mensagem);
+        desfaz(QStringLiteral("03-") + mensagem);
     }
     if (!semDados.isEmpty()) {
         mostra(semDados, 20);
-        DesfazEtiqueta(database, undoFlags(etiqueta), QStringLiteral("02-") + semDados);
+        desfaz(QStringLiteral("02-") + semDados);
     }
+    if (impresso)
+        avisaSaiu(envio);
 
     if (cabecalho.idLayoutExp != 0)
         session::RegistraUtilizacaoLayout(database, cabecalho.idLayoutExp);
 
     if (arquivoCompleto) {
+        avisaAntes(envio);
         const bool falhou = etiqueta.usaSpoolImpressora
                                 ? ImprimeArquivoSpooler(arquivo->caminho(), QString(), mostra) != 0
                                 : ImprimeArquivoPorta(arquivo->caminho(), etiqueta.portaImpressora, mostra);
         arquivo.reset();
         if (falhou)
-            DesfazEtiqueta(database, undoFlags(etiqueta), QStringLiteral("04-Falha na impressão"));
+            desfaz(QStringLiteral("04-Falha na impressão"));
+        else
+            avisaSaiu(envio);
         impresso = !falhou;
     }
 

@@ -6,6 +6,7 @@
 // as one text. A label that fails here is undone (DesfazEtiqueta) with the reason of its step.
 
 #include "db/Statement.h"
+#include "labels/EnvioEtiqueta.h"
 #include "labels/PrinterOutput.h"
 #include "labels/TEtiqueta.h"
 
@@ -58,12 +59,14 @@ QString MontaCamposLayout(const QString& lista, const RegistroLayout& registro, 
 QString PastaEtiquetas();
 
 // Prints `etiqueta` with the fixed layout `cabecalho` and returns whether it was printed. Every
-// message goes to `mostra` (all carry the error sound). A failure undoes the label ("02-" no data,
-// "03-" the layout or writing failed, "04-Falha na impressão" the printer refused). Database
-// errors after printing (the layout's date of use, the slaughter record) and errors of the undo
-// reach the caller.
+// message goes to `mostra` (all carry the error sound). With `desfazAoFalhar` (no label of the box
+// came out before this one), a failure undoes the label ("02-" no data, "03-" the layout or writing
+// failed, "04-Falha na impressão" the printer refused). `envio` hears of the label leaving and
+// coming out. Database errors after printing (the layout's date of use, the slaughter record) and
+// errors of the undo reach the caller.
 bool ImprimeLayoutFixo(db::Database& database, const TEtiqueta& etiqueta, const CabecalhoLayout& cabecalho,
-                       const MessageSink& mostra);
+                       const MessageSink& mostra, const EnvioEtiqueta* envio = nullptr,
+                       bool desfazAoFalhar = true);
 
 // Marks the slaughter records of the label's badge (first four characters), slaughter date and
 // company as printed; for a second copy, marks the copy on those already printed, or else marks

@@ -58,6 +58,9 @@ struct TEtiqueta {
     double pesoMinimo = 0;
     double pesoMaximo = 0;
     bool ImprimePallet = false;  // carried for the callers
+    // Stops the run once this many labels in a row failed with the same message (a dead port, a
+    // paused order item), instead of repeating the failure; 0 never stops.
+    int limiteFalhasSeguidas = 0;
 
     // ---- pre-label and results ---------------------------------------------------------------
     double PreEtiquetaID = 0;

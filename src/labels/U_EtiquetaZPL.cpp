@@ -6,6 +6,7 @@
 #include "db/DatabaseError.h"
 #include "db/Param.h"
 #include "db/Query.h"
+#include "db/Transaction.h"
 #include "labels/PrintError.h"
 #include "labels/PrinterOutput.h"
 #include "session/SharedRoutines.h"
@@ -106,7 +107,7 @@ QString PreencheModeloEtiqueta(const QString& modelo, const db::Query& linha) {
 
 bool TParametrosEtiquetaList::ImprimeEtiquetaLayout(db::Database& database, const QString& porta,
                                                     const QString& sql, const QString& resolucaoPedida,
-                                                    double idLayout) const {
+                                                    double idLayout, const EnvioEtiqueta* envio) const {
     const QString resolucao = resolucaoPedida.isEmpty() ? ResolucaoDaEstacao(database) : resolucaoPedida;
 
     db::Query layout(database);
@@ -161,11 +162,33 @@ bool TParametrosEtiquetaList::ImprimeEtiquetaLayout(db::Database& database, cons
         }
     }
     dados.open();
+    QStringList etiquetas;
     for (; !dados.eof(); dados.next()) {
-        EnviaImpressora(PreencheModeloEtiqueta(textoModelo, dados), porta);
-        session::RegistraUtilizacaoLayout(database, idLayout);
+        // A label that filled to nothing would send nothing and still count as printed.
+        QString etiqueta = PreencheModeloEtiqueta(textoModelo, dados);
+        if (!etiqueta.trimmed().isEmpty())
+            etiquetas.append(std::move(etiqueta));
+    }
+    // No label out is not a printed label: the box it was for must not stay as if it had one.
+    if (etiquetas.isEmpty())
+        throw SemDadosError(MensagemSemDados(ChaveLayout(idLayout), dados));
+    for (const QString& etiqueta : etiquetas) {
+        avisaAntes(envio);
+        EnviaImpressora(etiqueta, porta);
+        db::Transaction::run(database, [&] {
+            session::RegistraUtilizacaoLayout(database, idLayout);
+            avisaSaiu(envio);
+        });
     }
     return true;
+}
+
+QString MensagemSemDados(const QString& chaveLayout, const db::Query& consulta) {
+    QString texto = QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (") + chaveLayout +
+                    QStringLiteral(") ! Parametros: ");
+    for (const db::Param& p : consulta.params())
+        texto += p.name() + QStringLiteral(" = ") + p.asString() + u'\n';
+    return texto + QStringLiteral("Total parametros: ") + QString::number(consulta.paramCount());
 }
 
 }  // namespace labels

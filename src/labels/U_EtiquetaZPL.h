@@ -6,6 +6,7 @@
 // values over as a TParametrosEtiquetaList and prints through ImprimeEtiquetaLayout.
 
 #include "db/FieldType.h"
+#include "labels/EnvioEtiqueta.h"
 
 #include <QString>
 #include <QVariant>
@@ -31,6 +32,12 @@ private:
     QString message_;
 };
 
+// A layout whose data query gave no row: no label came out.
+class SemDadosError : public LayoutError {
+public:
+    using LayoutError::LayoutError;
+};
+
 struct TParametrosEtiqueta {
     QString nome;  // as written in the layout's SQL, without the colon
     QVariant valor;
@@ -49,11 +56,15 @@ public:
 
     // Prints every row of the layout's data query (or of `sql` when it is not empty) to `porta`,
     // stamping the layout's date of use per row. `resolucao` "1", "2" or "3" picks the 203, 300 or
-    // 600 dpi template; empty takes the workstation's setting. Throws LayoutError with the
-    // operator's message, or the printer's error (labels::PrintError) for a row that failed; rows
-    // sent before an error stay printed.
+    // 600 dpi template; empty takes the workstation's setting. Every row is filled before the first
+    // label leaves, so a row that cannot be read fails the layout before anything is printed.
+    // `envio` hears of each label leaving and coming out (the date of use is stamped in the same
+    // transaction as its `saiu`). Throws LayoutError with the operator's message (SemDadosError
+    // when the query gave no row: nothing came out), or the printer's error (labels::PrintError)
+    // for a row that failed; rows sent before an error stay printed.
     bool ImprimeEtiquetaLayout(db::Database& database, const QString& porta, const QString& sql,
-                               const QString& resolucao, double idLayout) const;
+                               const QString& resolucao, double idLayout,
+                               const EnvioEtiqueta* envio = nullptr) const;
 
 private:
     std::vector<TParametrosEtiqueta> itens_;
@@ -72,5 +83,8 @@ QString TextoDoErro(const std::exception& erro);
 
 // One label: the template with the markers of the query's current row replaced.
 QString PreencheModeloEtiqueta(const QString& modelo, const db::Query& linha);
+
+// The message of a layout whose data query gave no row, with the query's parameters.
+QString MensagemSemDados(const QString& chaveLayout, const db::Query& consulta);
 
 }  // namespace labels

@@ -5,7 +5,9 @@
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
+#include "labels/DesfazEtiqueta.h"
 #include "labels/EtapasEtiqueta.h"
+#include "labels/EtiquetaPendente.h"
 #include "labels/U_EtiquetaZPL.h"
 #include "platform/NumberFormat.h"
 #include "session/SharedRoutines.h"
@@ -175,6 +177,14 @@ QList<ResultadoEtiqueta> TEtiquetaRun::Resultados() const {
     return estado_->resultados;
 }
 
+bool TEtiquetaRun::AguardaResultado(qsizetype vistos, int ms) const {
+    if (!estado_)
+        return true;
+    std::unique_lock lock(estado_->mutex);
+    return estado_->mudou.wait_for(lock, std::chrono::milliseconds(ms < 0 ? 0 : ms),
+                                   [&] { return estado_->terminado || estado_->resultados.size() > vistos; });
+}
+
 // ---- the run ---------------------------------------------------------------------------------
 
 TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& dados, bool interna, AbreConexao abreConexao,
@@ -194,6 +204,19 @@ TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& dados, bool intern
                     etiqueta.Q_Resumo || etiqueta.Q_BuscaPallet || etiqueta.Q_SaldoProducao ||
                     etiqueta.pnlConfirmaPesagem;
     dataBaseNameThread = nomeDaBase(etiqueta);
+    envio_.antes = [this] {
+        if (!caixaPendente_.isNull() && !enviando_) {
+            MarcaEnviando(*db_, caixaPendente_);
+            enviando_ = true;
+        }
+    };
+    envio_.saiu = [this] {
+        etiquetaSaiu_ = true;
+        if (!caixaPendente_.isNull()) {
+            LiberaPendente(*db_, caixaPendente_);
+            caixaPendente_ = QVariant();
+        }
+    };
 }
 
 TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira() {
@@ -282,6 +305,7 @@ void TGeraEtiquetaTesteira::corpo() {
                 etiqueta.BarraProgressao->setValue(0);
             }
         });
+    resolvePendentes();
     for (int i = 0; i < etiqueta.qtdEtiquetas; ++i) {
         if (estado_->terminarPedido()) {
             FprocessoTerminado = true;
@@ -291,13 +315,69 @@ void TGeraEtiquetaTesteira::corpo() {
         try {
             continua = produzEtiqueta();
         } catch (const ExecucaoAbortada&) {
+            encerraPendencia(QString());
+            anota();
+            throw;
+        } catch (const std::exception& e) {
+            encerraPendencia(TextoDoErro(e));
             anota();
             throw;
         }
+        encerraPendencia(QString());
         anota();
-        if (!continua)
+        if (!continua || falhasDemais())
             return;
     }
+}
+
+void TGeraEtiquetaTesteira::resolvePendentes() {
+    QList<PendenciaResolvida> resolvidas;
+    try {
+        resolvidas = ResolvePendentes(*db_);
+    } catch (const std::exception&) {
+        // Another run's leftovers never stop this one. A database that cannot hold the marks makes
+        // a run that records fail when it writes its own, with the database's message.
+        return;
+    }
+    if (resolvidas.isEmpty())
+        return;
+    QStringList textos;
+    for (const PendenciaResolvida& p : resolvidas)
+        textos << TextoResolucao(p);
+    mensagem(textos.join(u'\n'), 12, true);
+}
+
+void TGeraEtiquetaTesteira::encerraPendencia(const QString& erro) {
+    if (caixaPendente_.isNull())
+        return;
+    try {
+        if (etiquetaSaiu_)
+            LiberaPendente(*db_, caixaPendente_);
+        else
+            DesfazEtiqueta(
+                *db_, undoFlags(etiqueta),
+                QStringLiteral("03-") + (erro.isEmpty() ? QStringLiteral("Etiqueta não impressa") : erro));
+        caixaPendente_ = QVariant();
+    } catch (const std::exception&) {
+        // The mark stays: the next run resolves it once this process has ended.
+    }
+}
+
+bool TGeraEtiquetaTesteira::falhasDemais() {
+    const bool falhou = !validouEtq || !(etiquetaSaiu_ || !etiqueta.imprimeTesteira);
+    if (!falhou || falhaDaEtiqueta_.isEmpty()) {
+        falhasSeguidas_ = 0;
+        ultimaFalha_.clear();
+        return false;
+    }
+    falhasSeguidas_ = falhaDaEtiqueta_ == ultimaFalha_ ? falhasSeguidas_ + 1 : 1;
+    ultimaFalha_ = falhaDaEtiqueta_;
+    if (etiqueta.limiteFalhasSeguidas <= 0 || falhasSeguidas_ < etiqueta.limiteFalhasSeguidas)
+        return false;
+    mensagem(QStringLiteral("Impressão interrompida: %1 etiquetas seguidas falharam da mesma forma.")
+                 .arg(falhasSeguidas_),
+             12, true);
+    return true;
 }
 
 bool TGeraEtiquetaTesteira::produzEtiqueta() {
@@ -308,6 +388,11 @@ bool TGeraEtiquetaTesteira::produzEtiqueta() {
         etiqueta.numeroCaixa = GeraNumeroCaixa();
     validouEtq = true;
     etiquetaImpressa = false;
+    caixaPendente_ = QVariant();
+    enviando_ = false;
+    etiquetaSaiu_ = false;
+    layoutFalhou_ = false;
+    falhaDaEtiqueta_.clear();
     etiqueta.retornoValidacaoTesteira = true;
     if (etiqueta.validaTesteira) {
         ValidaEtiqueta();
@@ -345,9 +430,13 @@ void TGeraEtiquetaTesteira::anota() {
     ResultadoEtiqueta resultado;
     resultado.numeroCaixa = etiqueta.numeroCaixa;
     resultado.validada = validouEtq;
-    resultado.impressa = validouEtq && (etiquetaImpressa || !etiqueta.imprimeTesteira);
-    std::lock_guard lock(estado_->mutex);
-    estado_->resultados.append(resultado);
+    resultado.impressa = validouEtq && (etiquetaSaiu_ || !etiqueta.imprimeTesteira);
+    resultado.parcial = resultado.impressa && etiqueta.imprimeTesteira && layoutFalhou_;
+    {
+        std::lock_guard lock(estado_->mutex);
+        estado_->resultados.append(resultado);
+    }
+    estado_->mudou.notify_all();
 }
 
 QString TGeraEtiquetaTesteira::GeraNumeroCaixa() {
@@ -426,6 +515,8 @@ void TGeraEtiquetaTesteira::MostraMensagem() {
 }
 
 void TGeraEtiquetaTesteira::mensagem(const QString& texto, int tamanho, bool somErro) {
+    if (somErro && falhaDaEtiqueta_.isEmpty())
+        falhaDaEtiqueta_ = texto;
     mensagemSincronizada = texto;
     tamanhoFonteMsg = tamanho;
     disparaSomErro = somErro;

@@ -9,6 +9,7 @@
 // TEtiquetaRun, a handle that stays valid after the run is gone, through which the caller asks the
 // run to stop, waits for it, or asks whether it has finished.
 
+#include "labels/EnvioEtiqueta.h"
 #include "labels/LayoutFixo.h"
 #include "labels/TEtiqueta.h"
 #include "platform/FormatSettings.h"
@@ -39,7 +40,8 @@ struct EstadoExecucao;
 struct ResultadoEtiqueta {
     QString numeroCaixa;
     bool validada = false;  // passed validation (or none was asked for)
-    bool impressa = false;  // printed (or no printing was asked for)
+    bool impressa = false;  // a label of the box came out (or no printing was asked for)
+    bool parcial = false;   // came out, but a later layout of the same box failed
 };
 
 class TEtiquetaRun {
@@ -60,6 +62,9 @@ public:
     void Desliga() const;
     // The labels done so far, in order.
     QList<ResultadoEtiqueta> Resultados() const;
+    // Waits until the run has done more than `vistos` labels or has ended, at most `ms`
+    // milliseconds; true when either happened. For callers that report each label as it is done.
+    bool AguardaResultado(qsizetype vistos, int ms) const;
 
 private:
     friend class TGeraEtiquetaTesteira;
@@ -137,6 +142,28 @@ private:
     QList<QPair<QString, QString>> parametrosAdicionais();
     void registraSegundaVia();
     void desfazSegundaVia();
+    // Undoes the label's box unless a label of it came out already: then the box stays.
+    void desfazSemEtiqueta(const QString& motivo);
+
+    // The box a label recorded stays in the production record exactly when a label of it came out.
+    // The recording writes a pending mark (EtiquetaPendente.h) with the box; the mark says when the
+    // label starts to leave and goes when it came out. What a run does at its start and at the end
+    // of each label keeps that true when a step fails on the way.
+    QVariant caixaPendente_;     // the box of the current label that still carries its mark
+    bool enviando_ = false;      // its mark says the label is leaving
+    bool etiquetaSaiu_ = false;  // a label of the current box came out
+    bool layoutFalhou_ = false;  // a layout of the current label failed or was missing
+    EnvioEtiqueta envio_;
+    // Resolves the marks of runs that died, and says what it resolved.
+    void resolvePendentes();
+    // At the end of a label, however it ended: a mark still held goes, with the box when no label
+    // of it came out.
+    void encerraPendencia(const QString& erro);
+    // Stops a run whose labels keep failing the same way (the record's limiteFalhasSeguidas).
+    QString falhaDaEtiqueta_;  // the message of the current label's failure
+    QString ultimaFalha_;
+    int falhasSeguidas_ = 0;
+    bool falhasDemais();
 
     // What a run reads once, at its first label, because it cannot change within the run: the
     // line's factory code and box number format, the layouts' headers, the workstation's printer

@@ -62,7 +62,7 @@ void TGeraEtiquetaTesteira::VinculaLoteAbate() {
     // Shown once no link is held locked any more.
     const QString texto = QStringLiteral("Problemas ao gerar Etiqueta Testeira! \n") + erro;
     mensagem(texto, 12, true);
-    DesfazEtiqueta(*db_, undoFlags(etiqueta), QStringLiteral("06-") + texto);
+    desfazSemEtiqueta(QStringLiteral("06-") + texto);
     throw ExecucaoAbortada{};
 }
 

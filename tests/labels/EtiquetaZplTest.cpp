@@ -2,6 +2,7 @@
 // markers of each row filled and sent to a network printer, and the layout's date of use.
 #include "labels/U_EtiquetaZPL.h"
 
+#include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "labels/PrintError.h"
 #include "session/SharedRoutines.h"
@@ -105,11 +106,32 @@ TEST_F(EtiquetaZplTest, a_replacement_query_takes_the_place_of_the_layouts_own) 
     EXPECT_EQ(printer.waitForJobs(1).at(0), QByteArray("fixa\r\n"));
 }
 
-TEST_F(EtiquetaZplTest, a_query_without_rows_prints_nothing_and_succeeds) {
+TEST_F(EtiquetaZplTest, a_layout_that_gives_no_label_or_fails_on_a_later_row_sends_nothing) {
+    // No row; rows that fill to nothing; a second row the database cannot compute.
     layout(14, QStringLiteral("select 1 x from dual where 1 = 0"), QStringLiteral("<<X>>"));
-    EXPECT_TRUE(caixa().ImprimeEtiquetaLayout(
-        database(), QStringLiteral("127.0.0.1:") + QString::number(testsupport::refusedPort()), {},
-        QStringLiteral("1"), 14));
+    layout(15, QStringLiteral("select ' ' x from dual where :numero_caixa is not null"),
+           QStringLiteral("<<X>>"));
+    layout(16,
+           QStringLiteral("select to_number(t) x from (select '1' t from dual union all "
+                          "select 'um' t from dual)"),
+           QStringLiteral("^XA<<X>>^XZ"));
+    const QString semDados = QStringLiteral(
+        "Etiqueta não impressa, faça a pesagem novamente.Layout (%1) ! Parametros: %2Total parametros: %3");
+    EXPECT_EQ(failure(caixa(), 14, QStringLiteral("1"), printer.portName()),
+              semDados.arg(14).arg(QString()).arg(0));
+    EXPECT_EQ(failure(caixa(), 15, QStringLiteral("1"), printer.portName()),
+              semDados.arg(15).arg(QStringLiteral("NUMERO_CAIXA = 00000361\n")).arg(1));
+    try {
+        caixa().ImprimeEtiquetaLayout(database(), printer.portName(), {}, QStringLiteral("1"), 16);
+        ADD_FAILURE() << "a row that cannot be read was printed";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ORA-01722"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(printer.waitForJobs(0).empty());
+    EXPECT_EQ(
+        value(QStringLiteral("select count(*) from norda_ven.layout_exp where data_utilizacao is not null"))
+            .toInt(),
+        0);
 }
 
 TEST_F(EtiquetaZplTest, a_layout_that_cannot_print_says_why_and_sends_nothing) {

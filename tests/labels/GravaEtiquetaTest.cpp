@@ -459,4 +459,79 @@ TEST_F(GravaEtiquetaTest, a_slaughter_lot_that_cannot_be_linked_undoes_the_box_a
     EXPECT_EQ(a.contas, 1);
 }
 
+TEST_F(GravaEtiquetaTest, a_box_stays_recorded_exactly_when_one_of_its_labels_came_out) {
+    testsupport::TcpReceiver printer;
+    const auto template_ = [&](double id, const QString& sql, const QVariant& zpl) {
+        exec(QStringLiteral("insert into norda_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, "
+                            "sql, layout_etiqueta) values (:id, 'Caixa', 1, 1, :sql, :zpl)"),
+             {{QStringLiteral("id"), id}, {QStringLiteral("sql"), sql}, {QStringLiteral("zpl"), zpl}});
+    };
+    template_(20, QStringLiteral("select :numero_caixa numero from dual"),
+              QStringLiteral("^XA<<NUMERO>>^XZ"));
+    template_(21, QStringLiteral("select :numero_caixa numero from dual"), QVariant());
+    template_(22, QStringLiteral("select :numero_caixa numero from dual where 1 = 0"),
+              QStringLiteral("^XA<<NUMERO>>^XZ"));
+    template_(23,
+              QStringLiteral("select to_number(t) x from (select '1' t from dual union all "
+                             "select 'um' t from dual)"),
+              QStringLiteral("^XA<<X>>^XZ"));
+    const struct {
+        const char* name;
+        double layout;
+        double second;
+        int jobs;            // labels that came out
+        bool stays;          // the box is still recorded
+        const char* motivo;  // the start of the reason of its undo, when it went
+        const char* message;
+    } cases[] = {
+        {"both layouts print", 20, 20, 2, true, nullptr, nullptr},
+        {"a second layout without its template", 20, 21, 1, true, nullptr,
+         "O campo Código ZPL 203 dpi do Layout Etiqueta (21) está vazio. Por favor verifique."},
+        {"a second layout that does not exist", 20, 999, 1, true, nullptr,
+         "Verifique a existência do Layout Informado(999)!"},
+        {"a first layout that does not exist", 999999, 0, 0, false,
+         "03-Verifique a existência do Layout Informado(999999)!",
+         "Verifique a existência do Layout Informado(999999)!"},
+        {"a template query without rows", 22, 0, 0, false,
+         "02-Etiqueta não impressa, faça a pesagem novamente.Layout (22) ! Parametros: NUMERO_CAIXA = ",
+         nullptr},
+        {"a template query whose second row fails", 23, 0, 0, false, "03-ORA-01722", nullptr},
+    };
+    std::size_t jobs = 0;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const QString numero = QStringLiteral("C-%1").arg(++n);
+        TEtiqueta e = etiqueta(numero);
+        e.imprimeTesteira = true;
+        e.portaImpressora = printer.portName();
+        e.idLayoutImpressao = c.layout;
+        e.idLayoutImpressaoSecundaria = c.second;
+        const auto results = produz(e);
+        ASSERT_EQ(results.size(), 1);
+        EXPECT_EQ(results[0].impressa, c.stays);
+        EXPECT_EQ(results[0].parcial, c.stays && c.message != nullptr);
+        jobs += static_cast<std::size_t>(c.jobs);
+        EXPECT_EQ(printer.waitForJobs(jobs).size(), jobs);
+        const erpdb::Session::Params box{{QStringLiteral("n"), numero}};
+        EXPECT_EQ(
+            count(QStringLiteral("select count(*) from norda_pcp.lote_entrada where numero_caixa = :n"), box),
+            c.stays ? 1 : 0);
+        const QString motivo =
+            value(QStringLiteral("select motivo from norda_pcp.etiqueta_cancelada where numero_caixa = :n"),
+                  box)
+                .toString();
+        if (c.motivo) {
+            EXPECT_TRUE(motivo.startsWith(QString::fromUtf8(c.motivo))) << motivo.toStdString();
+        } else {
+            EXPECT_TRUE(motivo.isEmpty()) << motivo.toStdString();
+        }
+        if (c.message) {
+            EXPECT_EQ(messages.value(0), QString::fromUtf8(c.message));
+        }
+        EXPECT_EQ(count(QStringLiteral("select count(*) from norda_pcp.etiqueta_pendente")), 0);
+    }
+}
+
 }  // namespace

@@ -625,6 +625,25 @@ CREATE TABLE NORDA_PCP.ETIQUETA_CANCELADA (
 COMMENT ON TABLE NORDA_PCP.ETIQUETA_CANCELADA IS 'Box labels whose lot entry was deleted: by the failed printing of the label (with its reason) or later';
 CREATE INDEX NORDA_PCP.IX_ETIQUETA_CANCELADA_LOTE ON NORDA_PCP.ETIQUETA_CANCELADA (ID_LOTE_ENTRADA);
 
+-- Boxes a label run recorded whose label has not come out yet. The row is written with the box, in
+-- its transaction, and removed once a label of the box came out or the box was undone, so it only
+-- outlives its run when the run died (the process killed, the terminal off). The next label run on
+-- the database resolves it: SITUACAO 'G' (nothing was sent yet) takes the box out of the record;
+-- 'E' (its label was being sent) keeps the box and says so, as the label may have come out.
+-- PROCESSO names the run's process on MAQUINA (boot, process id, start), so that a run on the same
+-- machine can tell a dead run from a live one.
+CREATE TABLE NORDA_PCP.ETIQUETA_PENDENTE (
+    ID_LOTE_ENTRADA                 NUMBER(10)      NOT NULL,
+    NUMERO_CAIXA                    VARCHAR2(30),
+    SITUACAO                        VARCHAR2(1)     NOT NULL,
+    ESTACAO                         VARCHAR2(60),
+    MAQUINA                         VARCHAR2(255),
+    PROCESSO                        VARCHAR2(120),
+    DATA_CRIACAO                    DATE            NOT NULL,
+    CONSTRAINT PK_ETIQUETA_PENDENTE PRIMARY KEY (ID_LOTE_ENTRADA)
+);
+COMMENT ON TABLE NORDA_PCP.ETIQUETA_PENDENTE IS 'Recorded boxes whose label has not come out yet, resolved when their label run died';
+
 CREATE TABLE NORDA_PCP.MOTIVO_ESTORNO_PRODUCAO (
     ID_MOTIVO_ESTORNO_PRODUCAO      NUMBER(10)      NOT NULL,
     DESCRICAO                       VARCHAR2(100),
