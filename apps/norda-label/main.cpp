@@ -8,6 +8,7 @@
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "erpdb/OracleDriver.h"
+#include "labels/EtiquetaPendente.h"
 #include "labels/PrinterPort.h"
 #include "labels/U_GeraEtiquetaProducao.h"
 #include "platform/DateTimeFormat.h"
@@ -19,6 +20,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace {
 
@@ -87,6 +90,20 @@ labels::TLoteAbate slaughterLot(const QString& text) {
     if (parts.size() != 2 || !lotOk || !piecesOk)
         throw BadOption{QStringLiteral("--slaughter-lot takes LOT:PIECES, not \"%1\"").arg(text)};
     return labels::TLoteAbate{lot, pieces};
+}
+
+// A run gives up after this many labels in a row failed the same way (a dead port, a paused item):
+// the next would only fail again, and each failure of a recorded box writes and undoes a box.
+constexpr int kStopAfterSameFailures = 3;
+
+void reportResolved(const QList<labels::PendenciaResolvida>& resolved) {
+    for (const labels::PendenciaResolvida& p : resolved)
+        err() << "norda-label: resolved box " << p.numeroCaixa << " of terminal " << p.estacao << ": "
+              << (p.mantida ? "kept in the record (its label was leaving when its run ended; check "
+                              "the printer)"
+                            : "taken out of the record (its run ended before its label left)")
+              << '\n';
+    err().flush();
 }
 
 }  // namespace
@@ -167,10 +184,16 @@ int main(int argc, char** argv) {
                                   "With --record: link the first box to a slaughter lot "
                                   "(repeatable).",
                                   "LOT:PIECES");
+    const auto resolve = option("resolve-pending",
+                                "Only settle the boxes that label runs which died left recorded "
+                                "(said on standard error), then end.");
     parser.process(app);
 
-    if (!parser.isSet(database) || !parser.isSet(user) || !parser.isSet(layout) || !parser.isSet(port) ||
-        !parser.isSet(net))
+    const bool resolveOnly = parser.isSet(resolve);
+    if (resolveOnly && (!parser.isSet(database) || !parser.isSet(user)))
+        return usage(QStringLiteral("--resolve-pending needs --database and --user"));
+    if (!resolveOnly && (!parser.isSet(database) || !parser.isSet(user) || !parser.isSet(layout) ||
+                         !parser.isSet(port) || !parser.isSet(net)))
         return usage(QStringLiteral("--database, --user, --layout, --port and --net are required"));
     if ((parser.isSet(shelf) || parser.isSet(slaughter)) && !parser.isSet(record))
         return usage(QStringLiteral("--shelf and --slaughter-lot record boxes: they need --record"));
@@ -179,44 +202,46 @@ int main(int argc, char** argv) {
         return usage(QStringLiteral("--shelf takes P or A"));
 
     apps::LabelRequest request;
-    try {
-        request.layout = number(parser, layout);
-        request.secondLayout = parser.isSet(secondLayout) ? number(parser, secondLayout) : 0;
-        request.port = parser.value(port);
-        request.spool = parser.isSet(spool);
-        request.product = parser.value(product).trimmed();
-        request.net = number(parser, net);
-        request.gross = optionalNumber(parser, gross);
-        request.tare = number(parser, tare);
-        request.pieces = whole(parser, pieces);
-        if (parser.isSet(production))
-            request.production = date(parser, production);
-        if (parser.isSet(expiry))
-            request.expiry = date(parser, expiry);
-        request.order = optionalNumber(parser, order);
-        request.orderItem = optionalNumber(parser, orderItem);
-        request.lot = optionalNumber(parser, lot);
-        request.line = optionalNumber(parser, line);
-        request.language = optionalNumber(parser, language);
-        request.boxNumber = parser.value(box).trimmed();
-        request.count = whole(parser, count);
-        request.terminal = parser.isSet(terminal) ? parser.value(terminal) : session::NomeTerminal();
-        request.company = number(parser, company);
-        request.validate = parser.isSet(validate);
-        request.minWeight = optionalNumber(parser, minWeight);
-        request.maxWeight = optionalNumber(parser, maxWeight);
-        if (parser.isSet(minPieces))
-            request.minPieces = whole(parser, minPieces);
-        if (parser.isSet(maxPieces))
-            request.maxPieces = whole(parser, maxPieces);
-        request.record = parser.isSet(record);
-        request.shelf = shelfKind;
-        for (const QString& text : parser.values(slaughter))
-            request.slaughterLots.append(slaughterLot(text));
-    } catch (const BadOption& e) {
-        return usage(e.message);
-    }
-    if (request.count < 1)
+    // Settling what runs that died left needs no label.
+    if (!resolveOnly)
+        try {
+            request.layout = number(parser, layout);
+            request.secondLayout = parser.isSet(secondLayout) ? number(parser, secondLayout) : 0;
+            request.port = parser.value(port);
+            request.spool = parser.isSet(spool);
+            request.product = parser.value(product).trimmed();
+            request.net = number(parser, net);
+            request.gross = optionalNumber(parser, gross);
+            request.tare = number(parser, tare);
+            request.pieces = whole(parser, pieces);
+            if (parser.isSet(production))
+                request.production = date(parser, production);
+            if (parser.isSet(expiry))
+                request.expiry = date(parser, expiry);
+            request.order = optionalNumber(parser, order);
+            request.orderItem = optionalNumber(parser, orderItem);
+            request.lot = optionalNumber(parser, lot);
+            request.line = optionalNumber(parser, line);
+            request.language = optionalNumber(parser, language);
+            request.boxNumber = parser.value(box).trimmed();
+            request.count = whole(parser, count);
+            request.terminal = parser.isSet(terminal) ? parser.value(terminal) : session::NomeTerminal();
+            request.company = number(parser, company);
+            request.validate = parser.isSet(validate);
+            request.minWeight = optionalNumber(parser, minWeight);
+            request.maxWeight = optionalNumber(parser, maxWeight);
+            if (parser.isSet(minPieces))
+                request.minPieces = whole(parser, minPieces);
+            if (parser.isSet(maxPieces))
+                request.maxPieces = whole(parser, maxPieces);
+            request.record = parser.isSet(record);
+            request.shelf = shelfKind;
+            for (const QString& text : parser.values(slaughter))
+                request.slaughterLots.append(slaughterLot(text));
+        } catch (const BadOption& e) {
+            return usage(e.message);
+        }
+    if (!resolveOnly && request.count < 1)
         return usage(QStringLiteral("--count takes 1 or more"));
 
     const QString settings =
@@ -229,7 +254,11 @@ int main(int argc, char** argv) {
         err().flush();
     });
 
-    QList<labels::ResultadoEtiqueta> results;
+    QTextStream out(stdout);
+    // The engine's "0 or less means one label".
+    const int expected = std::max(1, request.count);
+    int done = 0;
+    int failed = 0;
     try {
         QString password = apps::loginPassword("Senha: ");
         auto session =
@@ -241,12 +270,41 @@ int main(int argc, char** argv) {
             db::Database& database;
             ~Detach() { database.detachHandle(); }
         } detach{dataBase};
+        // What runs that died left behind is settled first, and said, so that a script learns of
+        // every box of its killed run: taken out of the record, or kept with a label to check.
+        reportResolved(labels::ResolvePendentes(dataBase));
+        if (resolveOnly)
+            return 0;
         if (!request.production.isValid())
             request.production = session::DataHoraServidor(dataBase);
-        const labels::TEtiqueta etiqueta = apps::labelRecord(request, dataBase);
+        labels::TEtiqueta etiqueta = apps::labelRecord(request, dataBase);
+        etiqueta.limiteFalhasSeguidas = kStopAfterSameFailures;
         const labels::TEtiquetaRun run = labels::TGeraEtiquetaTesteira::CriarEtq(etiqueta);
-        run.WaitFor();
-        results = run.Resultados();
+        // Each box's line as soon as its label is done, so that a script whose run is killed
+        // knows every box that came out before.
+        for (;;) {
+            const bool ended = run.FprocessoTerminado();
+            const QList<labels::ResultadoEtiqueta> results = run.Resultados();
+            for (; done < results.size(); ++done) {
+                const labels::ResultadoEtiqueta& r = results[done];
+                if (r.validada && r.impressa) {
+                    out << r.numeroCaixa << Qt::endl;
+                    if (r.parcial) {
+                        ++failed;
+                        err() << "norda-label: label " << done + 1 << " (box " << r.numeroCaixa
+                              << ") came out, but a later layout of it failed\n";
+                    }
+                    continue;
+                }
+                ++failed;
+                err() << "norda-label: label " << done + 1 << " (box " << r.numeroCaixa << ") "
+                      << (r.validada ? "was not printed" : "was refused") << '\n';
+                err().flush();
+            }
+            if (ended)
+                break;
+            run.AguardaResultado(done, 1000);
+        }
         labels::AguardaEtiquetas();
     } catch (const apps::RequestError& e) {
         err() << "norda-label: " << QString::fromStdString(e.what()) << '\n';
@@ -256,22 +314,9 @@ int main(int argc, char** argv) {
         return kBadRequest;
     }
 
-    QTextStream out(stdout);
-    int failed = request.count - static_cast<int>(results.size());
-    for (int i = 0; i < results.size(); ++i) {
-        const labels::ResultadoEtiqueta& r = results[i];
-        if (r.validada && r.impressa) {
-            out << r.numeroCaixa << '\n';
-            continue;
-        }
-        ++failed;
-        err() << "norda-label: label " << i + 1 << " (box " << r.numeroCaixa << ") "
-              << (r.validada ? "was not printed" : "was refused") << '\n';
-    }
-    if (results.size() < request.count)
-        err() << "norda-label: the run stopped after " << results.size() << " of " << request.count
-              << " labels\n";
+    if (done < expected)
+        err() << "norda-label: the run stopped after " << done << " of " << expected << " labels\n";
     out.flush();
     err().flush();
-    return failed == 0 ? 0 : kFailedLabel;
+    return failed == 0 && done == expected ? 0 : kFailedLabel;
 }

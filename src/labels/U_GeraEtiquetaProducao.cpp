@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -180,9 +181,21 @@ QList<ResultadoEtiqueta> TEtiquetaRun::Resultados() const {
 bool TEtiquetaRun::AguardaResultado(qsizetype vistos, int ms) const {
     if (!estado_)
         return true;
-    std::unique_lock lock(estado_->mutex);
-    return estado_->mudou.wait_for(lock, std::chrono::milliseconds(ms < 0 ? 0 : ms),
-                                   [&] { return estado_->terminado || estado_->resultados.size() > vistos; });
+    using Clock = std::chrono::steady_clock;
+    const auto limite = Clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
+    const bool naInterface = ui::isUiThread();
+    for (;;) {
+        // As in WaitFor: the run may be waiting for this thread to show a message.
+        if (naInterface)
+            ui::runPendingCalls();
+        std::unique_lock lock(estado_->mutex);
+        const auto fim = std::min(limite, Clock::now() + std::chrono::milliseconds(naInterface ? 2 : 100));
+        if (estado_->mudou.wait_until(
+                lock, fim, [&] { return estado_->terminado || estado_->resultados.size() > vistos; }))
+            return true;
+        if (Clock::now() >= limite)
+            return false;
+    }
 }
 
 // ---- the run ---------------------------------------------------------------------------------
