@@ -10,6 +10,7 @@
 #include "labels/ParametrosEtiqueta.h"
 #include "labels/U_EtiquetaZPL.h"
 #include "labels/Windows1252.h"
+#include "labels/ZplFields.h"
 #include "session/SharedRoutines.h"
 
 #include <QDateTime>
@@ -146,6 +147,7 @@ struct CamposLayout {
     QString lista;                // the select list
     std::vector<QString> grupos;  // per expression: the record it came from (its line)
     std::vector<bool> hexa;       // per expression: Unicode text carried in hexadecimal
+    std::vector<bool> dado;       // per expression: a data column's value, not the layout's text
     bool unicode = false;         // some field of the layout is a Unicode field
 };
 
@@ -182,6 +184,7 @@ CamposLayout leCampos(db::Database& database, double idLayout, const std::vector
         // or may not make unique.
         campos.grupos.push_back(apelido(registro));
         campos.hexa.push_back(hexa);
+        campos.dado.push_back(campo.tipo == u"V" || hexa);
     }
     return campos;
 }
@@ -300,6 +303,7 @@ bool ImprimeLayoutFixo(db::Database& database, const TEtiqueta& etiqueta, const 
             saida.setSql(QStringLiteral("SELECT NULL LINHA FROM (") + sqlDados + QStringLiteral("\n)"));
             campos.grupos.push_back(QStringLiteral("LINHA"));
             campos.hexa.push_back(false);
+            campos.dado.push_back(false);
         } else {
             saida.setSql(campos.lista + QStringLiteral("   FROM (") + sqlDados + QStringLiteral("\n)"));
         }
@@ -313,13 +317,23 @@ bool ImprimeLayoutFixo(db::Database& database, const TEtiqueta& etiqueta, const 
         } else {
             QString texto;  // Unicode mode: the whole label
             for (; !saida.eof(); saida.next()) {
-                QString pendente;
+                // The row's constant fields are the layout's text; its data columns are values,
+                // which a ZPL layout may only ever print as field data.
+                std::vector<ZplPiece> pecas;
                 for (int i = 0; i < saida.fieldCount(); ++i) {
                     const QString valor = saida.field(i).asString();
                     const size_t coluna = static_cast<size_t>(i);
+                    pecas.push_back({campos.hexa[coluna] ? session::HexParaTextoUnicode(valor) : valor,
+                                     campos.dado[coluna]});
+                }
+                if (layoutIsZpl(pecas))
+                    pecas = protectZplValues(std::move(pecas));
+                QString pendente;
+                for (size_t coluna = 0; coluna < pecas.size(); ++coluna) {
+                    const QString& valor = pecas[coluna].text;
                     if (unicode) {
-                        texto += campos.hexa[coluna] ? session::HexParaTextoUnicode(valor) : valor;
-                    } else if (i > 0 && campos.grupos[coluna] != campos.grupos[coluna - 1]) {
+                        texto += valor;
+                    } else if (coluna > 0 && campos.grupos[coluna] != campos.grupos[coluna - 1]) {
                         arquivo->escreveLinha(pendente.trimmed());
                         pendente = valor;
                     } else {

@@ -9,9 +9,12 @@
 #include "db/Transaction.h"
 #include "labels/PrintError.h"
 #include "labels/PrinterOutput.h"
+#include "labels/ZplFields.h"
 #include "session/SharedRoutines.h"
 
 #include <QLocale>
+
+#include <algorithm>
 
 namespace labels {
 namespace {
@@ -37,12 +40,32 @@ const Modelo* modeloDaResolucao(const QString& resolucao) {
     return nullptr;
 }
 
-// The marker must be present as written; then every spelling of it is replaced. The value is made
-// only then: most columns of the data query have no marker in the template.
+// The marker must be present as written in the template's text; then every spelling of it there
+// becomes a value piece. Values are never searched: a value that holds a marker stays as it is.
+// The value is made only then: most columns of the data query have no marker in the template.
 template <typename Valor>
-void substitui(QString& texto, const QString& marcador, Valor&& valor) {
-    if (texto.contains(marcador, Qt::CaseSensitive))
-        texto.replace(marcador, valor(), Qt::CaseInsensitive);
+void substitui(std::vector<ZplPiece>& pecas, const QString& marcador, Valor&& valor) {
+    const bool presente = std::any_of(pecas.begin(), pecas.end(), [&](const ZplPiece& p) {
+        return !p.value && p.text.contains(marcador, Qt::CaseSensitive);
+    });
+    if (!presente)
+        return;
+    const QString texto = valor();
+    std::vector<ZplPiece> resultado;
+    for (ZplPiece& peca : pecas) {
+        if (peca.value) {
+            resultado.push_back(std::move(peca));
+            continue;
+        }
+        qsizetype inicio = 0;
+        for (qsizetype achado; (achado = peca.text.indexOf(marcador, inicio, Qt::CaseInsensitive)) >= 0;
+             inicio = achado + marcador.size()) {
+            resultado.push_back({peca.text.mid(inicio, achado - inicio), false});
+            resultado.push_back({texto, true});
+        }
+        resultado.push_back({peca.text.mid(inicio), false});
+    }
+    pecas = std::move(resultado);
 }
 
 }  // namespace
@@ -93,15 +116,18 @@ const TParametrosEtiqueta* TParametrosEtiquetaList::GetParam(const QString& nome
 }
 
 QString PreencheModeloEtiqueta(const QString& modelo, const db::Query& linha) {
-    QString texto = modelo;
+    std::vector<ZplPiece> pecas{{modelo, false}};
     for (int i = 0; i < linha.fieldCount(); ++i) {
         const db::Field campo = linha.field(i);
         const QString nome = campo.fieldName();
-        substitui(texto, QStringLiteral("<<") + nome + QStringLiteral(">>"),
+        substitui(pecas, QStringLiteral("<<") + nome + QStringLiteral(">>"),
                   [&] { return campo.asString(); });
-        substitui(texto, QStringLiteral("<<UNICODE ") + nome + QStringLiteral(">>"),
+        substitui(pecas, QStringLiteral("<<UNICODE ") + nome + QStringLiteral(">>"),
                   [&] { return session::HexParaTextoUnicode(campo.asString()); });
     }
+    QString texto;
+    for (const ZplPiece& peca : protectZplValues(std::move(pecas)))
+        texto += peca.text;
     return texto;
 }
 

@@ -79,6 +79,30 @@ TEST_F(EtiquetaZplTest, fills_every_marker_of_each_row_and_stamps_the_layout_per
             .isNull());
 }
 
+TEST_F(EtiquetaZplTest, a_value_that_holds_commands_prints_as_text_in_one_label_with_its_barcode) {
+    layout(40, QStringLiteral("select 'Picanha^XZ^XA' descricao, '~JA' lote, :numero_caixa numero from dual"),
+           QStringLiteral("^XA^FO20,20^A0N,30,30^FD<<DESCRICAO>>^FS^FO20,50^FD<<LOTE>>^FS"
+                          "^FO20,80^BCN,80^FD<<NUMERO>>^FS^XZ"));
+    caixa().ImprimeEtiquetaLayout(database(), printer.portName(), {}, QStringLiteral("1"), 40);
+    const auto jobs = printer.waitForJobs(1);
+    ASSERT_EQ(jobs.size(), 1u);
+    // The fields that hold a prefix go in hexadecimal form: the printer prints "^XZ^XA" and "~JA".
+    EXPECT_EQ(jobs[0], QByteArray("^XA^FO20,20^A0N,30,30^FH^FDPicanha_5EXZ_5EXA^FS^FO20,50^FH^FD_7EJA^FS"
+                                  "^FO20,80^BCN,80^FD00000361^FS^XZ\r\n"));
+}
+
+TEST_F(EtiquetaZplTest, a_marker_inside_a_value_is_not_replaced) {
+    layout(41,
+           QStringLiteral("select 'Caixa <<PESO>> <<UNICODE NOME>>' descricao, :peso peso, "
+                          "'4E004F00' nome from dual"),
+           QStringLiteral("^XA^FD<<DESCRICAO>>^FS^FD<<PESO>>^FS^XZ"));
+    caixa().ImprimeEtiquetaLayout(database(), printer.portName(), {}, QStringLiteral("1"), 41);
+    // PESO's marker in the template is replaced; the same text in a value, and a marker that only a
+    // value holds, stay as the database gave them.
+    EXPECT_EQ(printer.waitForJobs(1).at(0),
+              QByteArray("^XA^FDCaixa <<PESO>> <<UNICODE NOME>>^FS^FD14,5^FS^XZ\r\n"));
+}
+
 TEST_F(EtiquetaZplTest, a_lower_case_marker_alone_is_not_replaced) {
     layout(11, QStringLiteral("select 7 peso from dual"), QStringLiteral("<<peso>>"));
     caixa().ImprimeEtiquetaLayout(database(), printer.portName(), {}, QStringLiteral("1"), 11);

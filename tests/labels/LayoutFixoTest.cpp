@@ -327,6 +327,54 @@ TEST_F(LayoutFixoTest, a_unicode_field_sends_the_whole_label_as_one_text) {
     EXPECT_EQ(arquivos(pastaTrabalho()), QStringList{});
 }
 
+TEST_F(LayoutFixoTest, a_value_that_holds_commands_prints_as_text_in_a_zpl_layout_only) {
+    const QString daCaixa =
+        QStringLiteral(" NUMERO_CAIXA FROM NORDA_PCP.LOTE_ENTRADA WHERE NUMERO_CAIXA = :NUMERO_CAIXA");
+    // Lines: the description's field in one record, the barcode in the next.
+    layout(700, QStringLiteral("Linhas"), QStringLiteral("SELECT 'Picanha^XZ^XA' DESCRICAO,") + daCaixa);
+    registro(70, 700, 1, 0);
+    registro(71, 700, 2, 0);
+    campo(7001, 70, 1, QStringLiteral("C"), {}, 0, QStringLiteral("^XA^FO10,10^FD"));
+    campo(7002, 70, 2, QStringLiteral("V"), {}, 0, QStringLiteral("DESCRICAO"));
+    campo(7003, 70, 3, QStringLiteral("C"), {}, 0, QStringLiteral("^FS"));
+    campo(7011, 71, 1, QStringLiteral("C"), {}, 0, QStringLiteral("^FO10,60^BCN,60^FD"));
+    campo(7012, 71, 2, QStringLiteral("V"), {}, 0, QStringLiteral("NUMERO_CAIXA"));
+    campo(7013, 71, 3, QStringLiteral("C"), {}, 0, QStringLiteral("^FS^XZ"));
+    // One text: "Łódź^XZ^XA" as the database carries it, UTF-16LE in hexadecimal.
+    layout(701, QStringLiteral("Unicode"),
+           QStringLiteral("SELECT '4101F30064007A015E0058005A005E0058004100' NOME_HEX,") + daCaixa);
+    registro(72, 701, 1, 0);
+    campo(7021, 72, 1, QStringLiteral("C"), {}, 0, QStringLiteral("^XA^CI28^FO10,10^FD"));
+    campo(7022, 72, 2, QStringLiteral("U"), {}, 0, QStringLiteral("NOME_HEX"));
+    campo(7023, 72, 3, QStringLiteral("C"), {}, 0, QStringLiteral("^FS^FO10,60^BCN,60^FD"));
+    campo(7024, 72, 4, QStringLiteral("V"), {}, 0, QStringLiteral("NUMERO_CAIXA"));
+    campo(7025, 72, 5, QStringLiteral("C"), {}, 0, QStringLiteral("^FS^XZ"));
+    // A plain text layout is no ZPL: its values print as they are.
+    layout(702, QStringLiteral("Texto"), QStringLiteral("SELECT 'Picanha ^XA~JA' DESCRICAO,") + daCaixa);
+    registro(73, 702, 1, 0);
+    campo(7031, 73, 1, QStringLiteral("C"), {}, 0, QStringLiteral("Produto: "));
+    campo(7032, 73, 2, QStringLiteral("V"), {}, 0, QStringLiteral("DESCRICAO"));
+
+    const struct {
+        double layout;
+        const char* recebido;
+    } casos[] = {
+        {700, "^XA^FO10,10^FH^FDPicanha_5EXZ_5EXA^FS^FO10,60^BCN,60^FD00000361^FS^XZ\r\n"},
+        {701, "^XA^CI28^FO10,10^FH^FDŁódź_5EXZ_5EXA^FS^FO10,60^BCN,60^FD00000361^FS^XZ\r\n"},
+        {702, "Produto: Picanha ^XA~JA\r\n"},
+    };
+    std::size_t impressos = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.layout);
+        messages.clear();
+        EXPECT_TRUE(imprime(etiqueta(printer.portName()), c.layout));
+        EXPECT_EQ(messages, Messages{});
+        const auto jobs = printer.waitForJobs(++impressos);
+        ASSERT_EQ(jobs.size(), impressos);
+        EXPECT_EQ(jobs.back(), QByteArray(c.recebido));
+    }
+}
+
 TEST_F(LayoutFixoTest, a_data_query_without_rows_is_undone_with_its_parameters) {
     TEtiqueta e = etiqueta(printer.portName());
     e.numeroCaixa = QStringLiteral("99999999");
