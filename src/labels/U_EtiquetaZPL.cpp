@@ -12,6 +12,7 @@
 #include "labels/ZplFields.h"
 #include "session/SharedRoutines.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -40,32 +41,59 @@ const Modelo* modeloDaResolucao(const QString& resolucao) {
     return nullptr;
 }
 
+// A template cut where its markers are: its own text, and between the pieces the columns (by index
+// in the data query's row) whose values go there. Cut once per template and set of columns, not per
+// label: finding markers without regard to case costs more than all the rest of a label.
+struct PecaModelo {
+    QString texto;    // the template's own text, when coluna < 0
+    int coluna = -1;  // the column whose value goes here
+    bool unicode = false;
+};
+using ModeloCortado = std::vector<PecaModelo>;
+
 // The marker must be present as written in the template's text; then every spelling of it there
-// becomes a value piece. Values are never searched: a value that holds a marker stays as it is.
-// The value is made only then: most columns of the data query have no marker in the template.
-template <typename Valor>
-void substitui(std::vector<ZplPiece>& pecas, const QString& marcador, Valor&& valor) {
-    const bool presente = std::any_of(pecas.begin(), pecas.end(), [&](const ZplPiece& p) {
-        return !p.value && p.text.contains(marcador, Qt::CaseSensitive);
+// becomes the column's piece. Values are never searched: a value that holds a marker stays as it is.
+void corta(ModeloCortado& pecas, const QString& marcador, int coluna, bool unicode) {
+    const bool presente = std::any_of(pecas.begin(), pecas.end(), [&](const PecaModelo& p) {
+        return p.coluna < 0 && p.texto.contains(marcador, Qt::CaseSensitive);
     });
     if (!presente)
         return;
-    const QString texto = valor();
-    std::vector<ZplPiece> resultado;
-    for (ZplPiece& peca : pecas) {
-        if (peca.value) {
+    ModeloCortado resultado;
+    for (PecaModelo& peca : pecas) {
+        if (peca.coluna >= 0) {
             resultado.push_back(std::move(peca));
             continue;
         }
         qsizetype inicio = 0;
-        for (qsizetype achado; (achado = peca.text.indexOf(marcador, inicio, Qt::CaseInsensitive)) >= 0;
+        for (qsizetype achado; (achado = peca.texto.indexOf(marcador, inicio, Qt::CaseInsensitive)) >= 0;
              inicio = achado + marcador.size()) {
-            resultado.push_back({peca.text.mid(inicio, achado - inicio), false});
-            resultado.push_back({texto, true});
+            resultado.push_back({peca.texto.mid(inicio, achado - inicio)});
+            resultado.push_back({QString(), coluna, unicode});
         }
-        resultado.push_back({peca.text.mid(inicio), false});
+        resultado.push_back({peca.texto.mid(inicio)});
     }
     pecas = std::move(resultado);
+}
+
+const ModeloCortado& modeloCortado(const QString& modelo, const db::Query& linha) {
+    QString chave = modelo;
+    for (int i = 0; i < linha.fieldCount(); ++i)
+        chave += QChar(0) + linha.field(i).fieldName();
+    // Per thread: a label run is one thread and prints one or two templates over and over.
+    thread_local QHash<QString, ModeloCortado> cortados;
+    const auto achado = cortados.constFind(chave);
+    if (achado != cortados.cend())
+        return *achado;
+    if (cortados.size() >= 16)
+        cortados.clear();
+    ModeloCortado pecas{{modelo}};
+    for (int i = 0; i < linha.fieldCount(); ++i) {
+        const QString nome = linha.field(i).fieldName();
+        corta(pecas, QStringLiteral("<<") + nome + QStringLiteral(">>"), i, false);
+        corta(pecas, QStringLiteral("<<UNICODE ") + nome + QStringLiteral(">>"), i, true);
+    }
+    return *cortados.insert(chave, std::move(pecas));
 }
 
 }  // namespace
@@ -116,14 +144,16 @@ const TParametrosEtiqueta* TParametrosEtiquetaList::GetParam(const QString& nome
 }
 
 QString PreencheModeloEtiqueta(const QString& modelo, const db::Query& linha) {
-    std::vector<ZplPiece> pecas{{modelo, false}};
-    for (int i = 0; i < linha.fieldCount(); ++i) {
-        const db::Field campo = linha.field(i);
-        const QString nome = campo.fieldName();
-        substitui(pecas, QStringLiteral("<<") + nome + QStringLiteral(">>"),
-                  [&] { return campo.asString(); });
-        substitui(pecas, QStringLiteral("<<UNICODE ") + nome + QStringLiteral(">>"),
-                  [&] { return session::HexParaTextoUnicode(campo.asString()); });
+    const ModeloCortado& cortado = modeloCortado(modelo, linha);
+    std::vector<ZplPiece> pecas;
+    pecas.reserve(cortado.size());
+    for (const PecaModelo& peca : cortado) {
+        if (peca.coluna < 0) {
+            pecas.push_back({peca.texto, false});
+            continue;
+        }
+        const QString valor = linha.field(peca.coluna).asString();
+        pecas.push_back({peca.unicode ? session::HexParaTextoUnicode(valor) : valor, true});
     }
     QString texto;
     for (const ZplPiece& peca : protectZplValues(std::move(pecas)))

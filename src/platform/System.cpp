@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QSysInfo>
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 
 #include <csignal>
 
@@ -137,11 +139,20 @@ QString System::hostName() {
 }
 
 QString System::processIdentity() {
+    // Read once per process id: a forked child is a process of its own.
+    static std::atomic<qint64> cachedPid{0};
+    static QString cached;
+    static std::mutex mutex;
     const qint64 pid = ::getpid();
-    return QStringLiteral("%1/%2/%3")
-        .arg(QString::fromLatin1(bootId()))
-        .arg(pid)
-        .arg(QString::fromLatin1(startOf(pid)));
+    std::lock_guard lock(mutex);
+    if (cachedPid.load() != pid) {
+        cached = QStringLiteral("%1/%2/%3")
+                     .arg(QString::fromLatin1(bootId()))
+                     .arg(pid)
+                     .arg(QString::fromLatin1(startOf(pid)));
+        cachedPid = pid;
+    }
+    return cached;
 }
 
 bool System::processRunning(const QString& identity) {
