@@ -1,5 +1,6 @@
 // Labels of the demo plant printed through the engine: what reaches the printer carries, in its
 // barcode, exactly the text the pallet window reads back to the same box or pallet.
+#include "labels/U_EtiquetaZPL.h"
 #include "labels/U_GeraEtiquetaProducao.h"
 
 #include "db/Database.h"
@@ -26,6 +27,31 @@ QString scanned(const QByteArray& label) {
                                             QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = barcode.match(QString::fromUtf8(label));
     return match.hasMatch() ? match.captured(1) : QString();
+}
+
+// The width a line of font 0 takes, in dots, for a character height `h`: capitals and digits are
+// about half as wide as they are high in that condensed face, small letters a little less, blanks
+// and punctuation a quarter. Rough, but it is what decides whether "15,367 kg" is still on the label.
+double largura(const QString& texto, int h) {
+    double em = 0;
+    for (const QChar c : texto)
+        em += c.isUpper() ? 0.55 : c.isDigit() ? 0.5 : c.isLower() ? 0.45 : 0.25;
+    return em * h;
+}
+
+// The text fields of a ZPL label that run past its right edge (fields wrapped by ^FB excepted).
+QStringList foraDaEtiqueta(const QByteArray& label) {
+    const QString zpl = QString::fromUtf8(label);
+    static const QRegularExpression larguraEtiqueta(QStringLiteral(R"(\^PW(\d+))"));
+    static const QRegularExpression campo(QStringLiteral(R"(\^FO(\d+),\d+\^A0N,(\d+),\d+\^FD(.*?)\^FS)"));
+    const int pw = larguraEtiqueta.match(zpl).captured(1).toInt();
+    QStringList fora;
+    for (auto it = campo.globalMatch(zpl); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(1).toInt() + largura(m.captured(3), m.captured(2).toInt()) > pw)
+            fora << m.captured(3);
+    }
+    return fora;
 }
 
 class DemoLabelTest : public ::testing::Test {
@@ -125,6 +151,38 @@ TEST_F(DemoLabelTest, the_fixed_layouts_print_a_box_in_lines_and_in_unicode_thro
               QStringLiteral("^XA^CI28^FO40,40^A0N,40,40^FDŁopatka wieprzowa mrożona^FS^XZ\r\n"));
     ASSERT_EQ(run.Resultados().size(), 1);
     EXPECT_TRUE(run.Resultados()[0].impressa);
+}
+
+TEST_F(DemoLabelTest, every_text_of_the_demo_box_and_pallet_labels_fits_the_label_at_every_resolution) {
+    // The heaviest box and pallet: the widest weights the demo prints.
+    const QString numero =
+        session
+            ->queryValue(QStringLiteral("select max(numero_caixa) from norda_pcp.lote_entrada where peso = "
+                                        "(select max(peso) from norda_pcp.lote_entrada)"))
+            .toString();
+    const double pallet =
+        session
+            ->queryValue(QStringLiteral("select max(id_pallet) from norda_pcp.pallet where peso = "
+                                        "(select max(peso) from norda_pcp.pallet)"))
+            .toDouble();
+    labels::TParametrosEtiquetaList parametros;
+    parametros.Add({QStringLiteral("NUMERO_CAIXA"), numero, db::ftString});
+    parametros.Add({QStringLiteral("ID_PALLET"), pallet, db::ftFloat});
+    parametros.Add({QStringLiteral("CODIGO_EMPRESA"), erpdb::demo::kCompany, db::ftFloat});
+    const int layouts[] = {erpdb::demo::kBoxLayout,          erpdb::demo::kExportBoxLayout,
+                           erpdb::demo::kPalletLayout,       erpdb::demo::kMixedPalletLayout,
+                           erpdb::demo::kWeightPalletLayout, erpdb::demo::kExportPalletLayout};
+    std::size_t jobs = 0;
+    for (const int layout : layouts) {
+        for (const char* resolucao : {"1", "2", "3"}) {
+            SCOPED_TRACE(testing::Message() << "layout " << layout << ", resolution " << resolucao);
+            parametros.ImprimeEtiquetaLayout(database, printer.portName(), {}, QString::fromLatin1(resolucao),
+                                             layout);
+            const auto printed = printer.waitForJobs(++jobs);
+            ASSERT_EQ(printed.size(), jobs);
+            EXPECT_EQ(foraDaEtiqueta(printed.back()), QStringList{}) << printed.back().toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -156,8 +156,10 @@ QString boxLabel(int dpi, bool bilingual) {
             .text(40, 330, 26, QStringLiteral("Validade / Expiry: <<DATA_VALIDADE>>"))
             .text(40, 370, 26,
                   QStringLiteral("Código / Code: <<CODIGO_PRODUTO>>   Lote / Lot: <<NUMERO_LOTE>>"))
-            .text(40, 420, 56, QStringLiteral("PESO LÍQUIDO / NET WEIGHT: <<PESO_LIQUIDO>> kg"))
-            .text(40, 490, 28, QStringLiteral("Peso bruto / Gross weight: <<PESO_BRUTO>> kg"));
+            // Both names of the weight do not fit beside it in large type: the names above it.
+            .text(40, 410, 26, QStringLiteral("PESO LÍQUIDO / NET WEIGHT:"))
+            .text(40, 440, 56, QStringLiteral("<<PESO_LIQUIDO>> kg"))
+            .text(40, 505, 28, QStringLiteral("Peso bruto / Gross weight: <<PESO_BRUTO>> kg"));
     else
         z.text(40, 250, 28, QStringLiteral("Código: <<CODIGO_PRODUTO>>     Lote: <<NUMERO_LOTE>>"))
             .text(40, 295, 28, QStringLiteral("Produção: <<DATA_PRODUCAO>>     Validade: <<DATA_VALIDADE>>"))
