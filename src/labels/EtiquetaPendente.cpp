@@ -47,8 +47,8 @@ QList<Marca> marcas(db::Database& database) {
 }
 
 bool execucaoAcabou(const Marca& m) {
-    if (m.pendencia.maquina.compare(platform::System::hostName(), Qt::CaseInsensitive) == 0)
-        return !platform::System::processRunning(m.processo);
+    if (const std::optional<bool> rodando = platform::System::processRunning(m.processo))
+        return !*rodando;
     return m.minutos > kMinutosPendenciaOutraMaquina;
 }
 

@@ -119,6 +119,19 @@ QByteArray bootId() {
     return id;
 }
 
+// The machine's own id, kept across boots; the host name where a system has none.
+QByteArray machineId() {
+    static const QByteArray id = [] {
+        for (const char* file : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+            const QByteArray read = firstLine(QString::fromLatin1(file));
+            if (!read.isEmpty())
+                return read;
+        }
+        return QSysInfo::machineHostName().toUtf8().replace('/', '_');
+    }();
+    return id;
+}
+
 // The start of process `pid` in clock ticks since boot (field 22 of /proc/PID/stat), empty when there
 // is no such process. The command name in field 2 may hold blanks and parentheses: fields are counted
 // after its last ')'.
@@ -146,8 +159,8 @@ QString System::processIdentity() {
     const qint64 pid = ::getpid();
     std::lock_guard lock(mutex);
     if (cachedPid.load() != pid) {
-        cached = QStringLiteral("%1/%2/%3")
-                     .arg(QString::fromLatin1(bootId()))
+        cached = QStringLiteral("%1/%2/%3/%4")
+                     .arg(QString::fromLatin1(machineId()), QString::fromLatin1(bootId()))
                      .arg(pid)
                      .arg(QString::fromLatin1(startOf(pid)));
         cachedPid = pid;
@@ -155,20 +168,22 @@ QString System::processIdentity() {
     return cached;
 }
 
-bool System::processRunning(const QString& identity) {
+std::optional<bool> System::processRunning(const QString& identity) {
     const QStringList parts = identity.split(u'/');
     bool ok = false;
-    const qint64 pid = parts.value(1).toLongLong(&ok);
-    if (parts.size() != 3 || !ok || pid <= 0 || parts[0].isEmpty() || bootId().isEmpty())
+    const qint64 pid = parts.value(2).toLongLong(&ok);
+    if (parts.size() != 4 || !ok || pid <= 0 || parts[1].isEmpty() || bootId().isEmpty())
         return true;
-    if (parts[0].toLatin1() != bootId())
+    if (parts[0].toUtf8() != machineId())
+        return std::nullopt;
+    if (parts[1].toLatin1() != bootId())
         return false;
     // No such process at all; EPERM means one of another user's.
     if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
         return false;
     // The id may have been handed to a newer process; one whose start cannot be read counts as it.
     const QByteArray start = startOf(pid);
-    return start.isEmpty() || start == parts[2].toLatin1();
+    return start.isEmpty() || start == parts[3].toLatin1();
 }
 
 }  // namespace platform

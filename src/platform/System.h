@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 #include <stdexcept>
 
@@ -54,14 +55,15 @@ public:
 
     // This machine's host name as it is, unshortened.
     static QString hostName();
-    // This process among every process this machine has run since it was switched on, and will run
-    // after a restart: the boot, the process id and the process's start ("boot/pid/start"). Process
-    // ids are reused; the three together are not.
+    // This process among every process of every machine, before and after a restart: the machine,
+    // its boot, the process id and the process's start ("machine/boot/pid/start"). Process ids are
+    // reused and host names repeat; the four together do not.
     static QString processIdentity();
-    // Whether the process that processIdentity() named on this machine is still running. An identity
-    // of another boot is not; one that cannot be read is taken as running, so that nothing is
-    // resolved on a guess.
-    static bool processRunning(const QString& identity);
+    // Whether the process that processIdentity() named is still running; empty when it ran on
+    // another machine, which this one cannot tell. A process of an earlier boot of this machine is
+    // not running; one whose start cannot be read is taken as running, so that nothing is resolved
+    // on a guess.
+    static std::optional<bool> processRunning(const QString& identity);
 };
 
 }  // namespace platform

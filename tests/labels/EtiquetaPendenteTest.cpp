@@ -25,7 +25,7 @@ protected:
         if (child == 0)
             ::_exit(0);
         ::waitpid(child, nullptr, 0);
-        return platform::System::processIdentity().section(u'/', 0, 0) + QStringLiteral("/%1/1").arg(child);
+        return platform::System::processIdentity().section(u'/', 0, 1) + QStringLiteral("/%1/1").arg(child);
     }
 
     // A box as a run left it: recorded with a shelf position and a slaughter lot, and its mark.
@@ -80,13 +80,14 @@ TEST_F(EtiquetaPendenteTest, marks_of_runs_that_are_gone_are_resolved_and_live_o
         {"a dead run of this machine that sent nothing", 1, "G", aqui, processoTerminado(), 0, true, false},
         {"a dead run of this machine whose label was leaving", 2, "E", aqui, processoTerminado(), 0, true,
          true},
-        {"a run of this machine's last boot", 3, "G", aqui, QStringLiteral("boot-anterior/10/20"), 0, true,
-         false},
+        {"a run of this machine's last boot", 3, "G", aqui,
+         platform::System::processIdentity().section(u'/', 0, 0) + QStringLiteral("/boot-anterior/10/20"), 0,
+         true, false},
         {"a live run of this process", 4, "G", aqui, platform::System::processIdentity(), 60, false, true},
         {"a run of another machine, minutes ago", 5, "G", QStringLiteral("outra-balanca"),
-         QStringLiteral("b/1/1"), 2, false, true},
+         QStringLiteral("outra/b/1/1"), 2, false, true},
         {"a run of another machine, long ago", 6, "G", QStringLiteral("outra-balanca"),
-         QStringLiteral("b/1/1"), labels::kMinutosPendenciaOutraMaquina + 5, true, false},
+         QStringLiteral("outra/b/1/1"), labels::kMinutosPendenciaOutraMaquina + 5, true, false},
     };
     exec(QStringLiteral("insert into norda_pcp.prateleira (id_prateleira, numero_prateleira) values (1, 1)"));
     for (const auto& c : cases)

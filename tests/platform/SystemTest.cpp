@@ -120,22 +120,28 @@ TEST(System, the_private_folder_is_the_users_own_and_nobody_elses) {
 TEST(System, a_process_identity_tells_a_running_process_from_one_that_ended) {
     const QString self = System::processIdentity();
     const QStringList parts = self.split(u'/');
-    ASSERT_EQ(parts.size(), 3) << self.toStdString();
+    ASSERT_EQ(parts.size(), 4) << self.toStdString();
     // A child that has ended: its id is free again.
     const pid_t child = ::fork();
     if (child == 0)
         ::_exit(0);
     ASSERT_GT(child, 0);
     ::waitpid(child, nullptr, 0);
+    auto with = [&](int part, const QString& value) {
+        QStringList changed = parts;
+        changed[part] = value;
+        return changed.join(u'/');
+    };
     const struct {
         const char* name;
         QString identity;
-        bool running;
+        std::optional<bool> running;
     } cases[] = {
         {"this process", self, true},
-        {"a process that ended", parts[0] + QStringLiteral("/%1/%2").arg(child).arg(parts[2]), false},
-        {"this id started at another time", parts[0] + u'/' + parts[1] + QStringLiteral("/1"), false},
-        {"another boot", QStringLiteral("another-boot/") + parts[1] + u'/' + parts[2], false},
+        {"a process that ended", with(2, QString::number(child)), false},
+        {"this id started at another time", with(3, QStringLiteral("1")), false},
+        {"an earlier boot of this machine", with(1, QStringLiteral("another-boot")), false},
+        {"another machine", with(0, QStringLiteral("another-machine")), std::nullopt},
         {"unreadable", QStringLiteral("garbage"), true},
     };
     for (const auto& c : cases)

@@ -76,6 +76,8 @@ void TcpReceiver::run() {
                 break;
             job.append(buffer, got);
         }
+        if (!stopped && closeDelay_.load().count() > 0)
+            std::this_thread::sleep_for(closeDelay_.load());
         ::close(connection);
         if (stopped)
             return;

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -27,6 +29,8 @@ public:
     // Waits until `count` jobs have ended and returns all jobs so far; fewer after a guard time long
     // enough to be a failure.
     std::vector<QByteArray> waitForJobs(std::size_t count);
+    // A printer that takes its time: it closes its side this long after the sender's end.
+    void setCloseDelay(std::chrono::milliseconds delay) { closeDelay_ = delay; }
 
 private:
     void run();
@@ -37,6 +41,7 @@ private:
     std::mutex mutex_;
     std::condition_variable arrived_;
     std::vector<QByteArray> jobs_;
+    std::atomic<std::chrono::milliseconds> closeDelay_{std::chrono::milliseconds(0)};
     std::thread thread_;
 };
 

@@ -630,8 +630,8 @@ CREATE INDEX NORDA_PCP.IX_ETIQUETA_CANCELADA_LOTE ON NORDA_PCP.ETIQUETA_CANCELAD
 -- outlives its run when the run died (the process killed, the terminal off). The next label run on
 -- the database resolves it: SITUACAO 'G' (nothing was sent yet) takes the box out of the record;
 -- 'E' (its label was being sent) keeps the box and says so, as the label may have come out.
--- PROCESSO names the run's process on MAQUINA (boot, process id, start), so that a run on the same
--- machine can tell a dead run from a live one.
+-- PROCESSO names the run's process (machine, boot, process id, start), so that a run on the same
+-- machine can tell a dead run from a live one; MAQUINA is the machine's name, for the operator.
 CREATE TABLE NORDA_PCP.ETIQUETA_PENDENTE (
     ID_LOTE_ENTRADA                 NUMBER(10)      NOT NULL,
     NUMERO_CAIXA                    VARCHAR2(30),
