@@ -16,7 +16,8 @@ int listenOn(const QString& address);
 // "ADDR:PORT" of a listening socket, as a port name writes it.
 QString boundAddress(int fd);
 
-// The device side; none when both paths are empty. Its handle is non-blocking.
+// The device side; none when both paths are empty. Its handle is non-blocking for reading and, on a
+// pseudo-terminal, for writing answers back to whoever opened the device.
 class Device {
 public:
     Device(const QString& link, const QString& fifo);
@@ -26,6 +27,8 @@ public:
 
     const QString& path() const { return path_; }
     int handle() const { return read_; }
+    // A pseudo-terminal can answer its sender; a named pipe only carries bytes one way.
+    bool answers() const { return terminal_ != nullptr; }
 
 private:
     std::unique_ptr<platform::PseudoTerminal> terminal_;
