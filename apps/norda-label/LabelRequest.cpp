@@ -112,15 +112,26 @@ labels::TEtiqueta labelRecord(const LabelRequest& r, db::Database& database) {
         e.numeroLote = l["NUMERO_LOTE"].toDouble();
         q.close();
     }
+    QVariant company = r.company;
     if (line) {
         e.idLinhaProducao = *line;
-        const Row l = firstRow(q,
-                               QStringLiteral("SELECT TIPO_PROCESSO FROM NORDA_PCP.LINHA_PRODUCAO "
-                                              "WHERE ID_LINHA_PRODUCAO = :LINHA"),
-                               QStringLiteral("LINHA"), *line);
+        const Row l =
+            firstRow(q,
+                     QStringLiteral("SELECT TIPO_PROCESSO, CODIGO_EMPRESA FROM NORDA_PCP.LINHA_PRODUCAO "
+                                    "WHERE ID_LINHA_PRODUCAO = :LINHA"),
+                     QStringLiteral("LINHA"), *line);
         e.origemProcessoLinha = l["TIPO_PROCESSO"].toString().trimmed();
+        if (!l["CODIGO_EMPRESA"].isNull())
+            company = l["CODIGO_EMPRESA"];
         q.close();
     }
+    // The line's company holds the inspection registration its labels print.
+    const Row c = firstRow(q,
+                           QStringLiteral("SELECT CODIGO_SIF FROM NORDA_PCP.PARAMETROS "
+                                          "WHERE CODIGO_EMPRESA = :EMPRESA"),
+                           QStringLiteral("EMPRESA"), company);
+    e.codigoSif = c["CODIGO_SIF"].toString().trimmed();
+    q.close();
     if (r.language)
         e.idIdioma = *r.language;
 

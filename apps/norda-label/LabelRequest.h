@@ -60,7 +60,8 @@ struct LabelRequest {
 // Days of shelf life given to a label when no expiry date is asked for.
 inline constexpr int kDefaultShelfLifeDays = 90;
 
-// The label record for `request`, with the keys read from `database`. Throws RequestError.
+// The label record for `request`, with the keys read from `database`, and the SIF code of the
+// company of the production line (else of the request). Throws RequestError.
 labels::TEtiqueta labelRecord(const LabelRequest& request, db::Database& database);
 
 }  // namespace apps

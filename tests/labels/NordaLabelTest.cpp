@@ -53,6 +53,13 @@ protected:
     testsupport::TcpReceiver printer;
 };
 
+QStringList args(std::initializer_list<const char*> texts) {
+    QStringList list;
+    for (const char* text : texts)
+        list.append(QString::fromUtf8(text));
+    return list;
+}
+
 TEST_F(NordaLabelTest, ValidatedRecordedRunPrintsRecordsAndShelvesEveryBox) {
     const Outcome o = run({QStringLiteral("--order-item"), QString::number(erpdb::demo::kProductionItem),
                            QStringLiteral("--net"), QStringLiteral("15.250"), QStringLiteral("--tare"),
@@ -120,6 +127,31 @@ TEST_F(NordaLabelTest, BadRequestsPrintNothing) {
         EXPECT_TRUE(o.errors.contains(QString::fromLatin1(c.said))) << o.errors.toStdString();
     }
     EXPECT_TRUE(printer.waitForJobs(0).empty());  // the tool has ended: its jobs are in
+}
+
+TEST_F(NordaLabelTest, RecordedBoxAndItsLabelCarryTheCompanysSifCode) {
+    const struct {
+        const char* how;
+        QStringList args;
+    } cases[] = {
+        {"the order item's line's company", args({"--order-item", "9001"})},
+        {"without a line, the company asked for", args({"--product", "1101", "--company", "1"})},
+    };
+    std::size_t jobs = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const Outcome o = run(c.args + args({"--net", "15", "--pieces", "12", "--record"}));
+        ASSERT_EQ(o.exitCode, 0) << o.errors.toStdString();
+        ASSERT_EQ(o.boxes.size(), 1);
+        EXPECT_EQ(value(QStringLiteral(
+                            "select codigo_sif from norda_pcp.lote_entrada where numero_caixa = :numero"),
+                        {{QStringLiteral("numero"), o.boxes.constFirst()}}),
+                  QVariant(QStringLiteral("2911")));
+        const std::vector<QByteArray> printed = printer.waitForJobs(++jobs);
+        ASSERT_EQ(printed.size(), jobs);
+        EXPECT_TRUE(printed.back().contains(QStringLiteral("SIF 2911 - INDÚSTRIA BRASILEIRA").toUtf8()))
+            << printed.back().toStdString();
+    }
 }
 
 }  // namespace
