@@ -24,12 +24,31 @@ Row firstRow(db::Query& q, const QString& sql, const QString& parameter, const Q
     return Row{!q.eof(), &q};
 }
 
+// A box number given on the command line has the length of the numbers the engine makes when the
+// company's format fixes one (only zeros; blank is the engine's "00000000"), with the line's
+// three-digit factory code after them when the company prints it (a label without a line has no
+// factory code). "ISENTO" is never numbered.
+void checkBoxLength(const QString& box, const QString& format, bool withFactory) {
+    if (box.isEmpty() || box.compare(QLatin1String("ISENTO"), Qt::CaseInsensitive) == 0)
+        return;
+    const QString digits = format.trimmed().isEmpty() ? QStringLiteral("00000000") : format.trimmed();
+    if (digits.count(u'0') != digits.size())
+        return;
+    const qsizetype length = digits.size() + (withFactory ? 3 : 0);
+    if (box.size() != length)
+        throw RequestError(
+            QStringLiteral("--box takes a box number of %1 digits here (%2%3), not \"%4\"")
+                .arg(length)
+                .arg(digits, withFactory ? QStringLiteral(" and the 3-digit factory code") : QString(), box)
+                .toStdString());
+}
+
 }  // namespace
 
 labels::TEtiqueta labelRecord(const LabelRequest& r, db::Database& database) {
     labels::TEtiqueta e;
     e.dataBaseName = database.databaseName();
-    e.qtdEtiquetas = r.count;
+    e.qtdEtiquetas = r.countAsked;
     e.numeroCaixa = r.boxNumber;
     e.idLayoutImpressao = r.layout;
     e.idLayoutImpressaoSecundaria = r.secondLayout;
@@ -112,15 +131,33 @@ labels::TEtiqueta labelRecord(const LabelRequest& r, db::Database& database) {
         e.numeroLote = l["NUMERO_LOTE"].toDouble();
         q.close();
     }
+    QVariant company = r.company;
     if (line) {
         e.idLinhaProducao = *line;
-        const Row l = firstRow(q,
-                               QStringLiteral("SELECT TIPO_PROCESSO FROM NORDA_PCP.LINHA_PRODUCAO "
-                                              "WHERE ID_LINHA_PRODUCAO = :LINHA"),
-                               QStringLiteral("LINHA"), *line);
+        const Row l =
+            firstRow(q,
+                     QStringLiteral("SELECT TIPO_PROCESSO, CODIGO_EMPRESA FROM NORDA_PCP.LINHA_PRODUCAO "
+                                    "WHERE ID_LINHA_PRODUCAO = :LINHA"),
+                     QStringLiteral("LINHA"), *line);
         e.origemProcessoLinha = l["TIPO_PROCESSO"].toString().trimmed();
+        if (!l["CODIGO_EMPRESA"].isNull())
+            company = l["CODIGO_EMPRESA"];
         q.close();
     }
+    // The line's company numbers the boxes and holds the inspection registration their labels print.
+    const Row c =
+        firstRow(q,
+                 QStringLiteral("SELECT P.CODIGO_SIF, N.FORMATO_NUMERO_CAIXA, N.IMPRIME_EMPRESA "
+                                "FROM NORDA_FIS.EMPRESA E "
+                                "LEFT JOIN NORDA_PCP.PARAMETROS P ON P.CODIGO_EMPRESA = E.CODIGO_EMPRESA "
+                                "LEFT JOIN NORDA_PCP.PARAMETRO_NUMERO_ETIQUETA N "
+                                "ON N.CODIGO_EMPRESA = E.CODIGO_EMPRESA "
+                                "WHERE E.CODIGO_EMPRESA = :EMPRESA"),
+                 QStringLiteral("EMPRESA"), company);
+    e.codigoSif = c["CODIGO_SIF"].toString().trimmed();
+    checkBoxLength(r.boxNumber, c["FORMATO_NUMERO_CAIXA"].toString(),
+                   line && c["IMPRIME_EMPRESA"].toInt() == 1);
+    q.close();
     if (r.language)
         e.idIdioma = *r.language;
 

@@ -41,8 +41,11 @@ struct LabelRequest {
     std::optional<double> lot;  // NUMERO_LOTE
     std::optional<double> line;
     std::optional<double> language;
-    QString boxNumber;  // the first label's; empty: numbered by the engine
+    QString boxNumber;  // the first label's: "ISENTO" or digits; empty: numbered by the engine
+    // Labels the run makes, which the report of the run counts on: --count 0 makes one.
     int count = 1;
+    // --count as given, for the engine, whose 0 means one label (as at the weighing station).
+    int countAsked = 1;
     QString terminal;
     double company = 1;
 
@@ -60,7 +63,9 @@ struct LabelRequest {
 // Days of shelf life given to a label when no expiry date is asked for.
 inline constexpr int kDefaultShelfLifeDays = 90;
 
-// The label record for `request`, with the keys read from `database`. Throws RequestError.
+// The label record for `request`, with the keys read from `database`, and the SIF code of the
+// company of the production line (else of the request). Throws RequestError, also when the box
+// number does not have the length of that company's box numbers.
 labels::TEtiqueta labelRecord(const LabelRequest& request, db::Database& database);
 
 }  // namespace apps

@@ -22,6 +22,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -43,28 +44,84 @@ struct BadOption {
     QString message;
 };
 
+// What no plant can mean is refused before logging in. Weights fit the lot entry's NUMBER(15,3)
+// columns. Keys are NUMBER(10). No box holds 100000 pieces: even of the smallest cut it would
+// weigh tonnes, so the bound only ever stops a slip of the keyboard (and keeps counts far inside
+// the engine's 32-bit fields). Dates are those of a plant running now.
+constexpr double kWeightLimit = 1e12;
+constexpr qlonglong kLargestKey = 9'999'999'999;
+constexpr int kPiecesLimit = 100'000;
+constexpr int kFirstYear = 2000;
+constexpr int kLastYear = 2099;
+constexpr qsizetype kBoxLength = 30;       // LOTE_ENTRADA.NUMERO_CAIXA
+constexpr qsizetype kTerminalLength = 60;  // LOTE_ENTRADA.NOME_TERMINAL
+
+QString name(const QCommandLineOption& option) {
+    return QStringLiteral("--") + option.names().constFirst();
+}
+
+// A value as the messages quote it: control characters shown as '?', and a long one cut, so a
+// message neither drives the terminal nor floods it.
+QString quoted(const QString& text) {
+    constexpr qsizetype kShown = 40;
+    QString shown = text.size() > kShown ? text.left(kShown) + QStringLiteral("...") : text;
+    for (QChar& c : shown)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            c = u'?';
+    return u'"' + shown + u'"';
+}
+
+BadOption bad(const QCommandLineOption& option, const QString& takes, const QString& text) {
+    return BadOption{QStringLiteral("%1 takes %2, not %3").arg(name(option), takes, quoted(text))};
+}
+
+// QString::toDouble reads "nan" and "inf" as numbers; no quantity is either.
 double number(const QCommandLineParser& parser, const QCommandLineOption& option) {
     bool ok = false;
     const double value = parser.value(option).toDouble(&ok);
-    if (!ok)
-        throw BadOption{QStringLiteral("--%1 takes a number, not \"%2\"")
-                            .arg(option.names().constFirst(), parser.value(option))};
+    if (!ok || !std::isfinite(value))
+        throw bad(option, QStringLiteral("a number"), parser.value(option));
     return value;
 }
 
-std::optional<double> optionalNumber(const QCommandLineParser& parser, const QCommandLineOption& option) {
+double weight(const QCommandLineParser& parser, const QCommandLineOption& option) {
+    const double value = number(parser, option);
+    if (value < 0 || value >= kWeightLimit)
+        throw bad(option, QStringLiteral("a weight from 0 to 999999999999.999 kg"), parser.value(option));
+    return value;
+}
+
+std::optional<double> optionalWeight(const QCommandLineParser& parser, const QCommandLineOption& option) {
     if (!parser.isSet(option))
         return std::nullopt;
-    return number(parser, option);
+    return weight(parser, option);
 }
 
-int whole(const QCommandLineParser& parser, const QCommandLineOption& option) {
+int pieceCount(const QCommandLineParser& parser, const QCommandLineOption& option) {
     bool ok = false;
     const int value = parser.value(option).toInt(&ok);
-    if (!ok)
-        throw BadOption{QStringLiteral("--%1 takes a whole number, not \"%2\"")
-                            .arg(option.names().constFirst(), parser.value(option))};
+    if (!ok || value < 0 || value > kPiecesLimit)
+        throw bad(option, QStringLiteral("a whole number of pieces from 0 to %1").arg(kPiecesLimit),
+                  parser.value(option));
     return value;
+}
+
+// A key of the ERP; with `noneAllowed`, 0 stands for none.
+double key(const QCommandLineParser& parser, const QCommandLineOption& option, bool noneAllowed = false) {
+    bool ok = false;
+    const qlonglong value = parser.value(option).toLongLong(&ok);
+    if (!ok || value < (noneAllowed ? 0 : 1) || value > kLargestKey)
+        throw bad(option,
+                  noneAllowed ? QStringLiteral("0 (none) or a positive whole number of at most 10 digits")
+                              : QStringLiteral("a positive whole number of at most 10 digits"),
+                  parser.value(option));
+    return static_cast<double>(value);
+}
+
+std::optional<double> optionalKey(const QCommandLineParser& parser, const QCommandLineOption& option) {
+    if (!parser.isSet(option))
+        return std::nullopt;
+    return key(parser, option);
 }
 
 // "31/12/2026", "31/12/2026 14:30", "2026-12-31" or "2026-12-31T14:30".
@@ -73,23 +130,73 @@ QDateTime date(const QCommandLineParser& parser, const QCommandLineOption& optio
     for (const QString& format : {QStringLiteral("dd/MM/yyyy"), QStringLiteral("dd/MM/yyyy HH:mm"),
                                   QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-MM-ddTHH:mm")}) {
         const QDateTime value = QDateTime::fromString(text, format);
-        if (value.isValid())
+        if (value.isValid() && value.date().year() >= kFirstYear && value.date().year() <= kLastYear)
             return value;
     }
-    throw BadOption{QStringLiteral("--%1 takes a date such as 31/12/2026, not \"%2\"")
-                        .arg(option.names().constFirst(), text)};
+    throw bad(option,
+              QStringLiteral("a date from %1 to %2 such as 31/12/2026").arg(kFirstYear).arg(kLastYear), text);
 }
 
-// "LOT:PIECES", both numbers.
+// "ISENTO" (any case) or the digits of a box number; their count is the company's, checked once
+// logged in. Nothing else reaches the lot entry or a label's data.
+QString boxNumber(const QCommandLineParser& parser, const QCommandLineOption& option) {
+    const QString text = parser.value(option).trimmed();
+    if (text.compare(QLatin1String("ISENTO"), Qt::CaseInsensitive) == 0)
+        return text;
+    const bool digits =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!digits || text.size() > kBoxLength)
+        throw bad(option, QStringLiteral("ISENTO or a box number of at most %1 digits").arg(kBoxLength),
+                  text);
+    return text;
+}
+
+// "LOT:PIECES": the slaughter lot's key and the pieces of the box that came from it.
 labels::TLoteAbate slaughterLot(const QString& text) {
     const QStringList parts = text.split(u':');
     bool lotOk = false;
     bool piecesOk = false;
-    const double lot = parts.value(0).toDouble(&lotOk);
-    const double pieces = parts.value(1).toDouble(&piecesOk);
-    if (parts.size() != 2 || !lotOk || !piecesOk)
-        throw BadOption{QStringLiteral("--slaughter-lot takes LOT:PIECES, not \"%1\"").arg(text)};
-    return labels::TLoteAbate{lot, pieces};
+    const qlonglong lot = parts.value(0).toLongLong(&lotOk);
+    const int pieces = parts.value(1).toInt(&piecesOk);
+    if (parts.size() != 2 || !lotOk || !piecesOk || lot < 1 || lot > kLargestKey || pieces < 1 ||
+        pieces > kPiecesLimit)
+        throw BadOption{
+            QStringLiteral("--slaughter-lot takes LOT:PIECES, a lot key and 1 to %1 pieces, not %2")
+                .arg(kPiecesLimit)
+                .arg(quoted(text))};
+    return labels::TLoteAbate{static_cast<double>(lot), static_cast<double>(pieces)};
+}
+
+// 0 asks for one label, as at the station; the most a run may ask for is the installation's.
+int labelCount(const QCommandLineParser& parser, const QCommandLineOption& option, const QString& settings) {
+    bool ok = false;
+    const int value = parser.value(option).toInt(&ok);
+    if (!ok || value < 0)
+        throw bad(option, QStringLiteral("0 (one label) or more"), parser.value(option));
+    const int limit = session::ModuleSettings::loadMaxLabelCount(settings);
+    if (value > limit)
+        throw BadOption{QStringLiteral("--count takes at most %1 labels; a plant that prints more in one run "
+                                       "raises MaxCount in the [Labels] section of %2")
+                            .arg(limit)
+                            .arg(settings.isEmpty() ? QStringLiteral("the settings file (--config or "
+                                                                     "NORDA_PALLET_CONFIG)")
+                                                    : settings)};
+    return value;
+}
+
+QString terminalName(const QCommandLineParser& parser, const QCommandLineOption& option) {
+    if (!parser.isSet(option)) {
+        const QString workstation = session::NomeTerminal();
+        if (workstation.size() > kTerminalLength)
+            throw BadOption{QStringLiteral("this workstation's name is longer than %1 characters: "
+                                           "name it with --terminal")
+                                .arg(kTerminalLength)};
+        return workstation;
+    }
+    const QString text = parser.value(option);
+    if (text.size() > kTerminalLength)
+        throw bad(option, QStringLiteral("a name of at most %1 characters").arg(kTerminalLength), text);
+    return text;
 }
 
 // A run gives up after this many labels in a row failed the same way (a dead port, a paused item):
@@ -125,7 +232,7 @@ int main(int argc, char** argv) {
         "that came out; the engine's messages go to standard error. Exit status: 0 every label came out,\n"
         "1 a label was refused or failed, 2 a bad request. The password comes from NORDA_PASSWORD or\n"
         "standard input."));
-    parser.addHelpOption();
+    const QCommandLineOption helpOption = parser.addHelpOption();
     auto option = [&](const char* name, const char* help, const char* value = nullptr,
                       const QString& byDefault = {}) {
         QCommandLineOption o(QString::fromLatin1(name), QString::fromUtf8(help));
@@ -140,7 +247,8 @@ int main(int argc, char** argv) {
     const auto user = option("user", "Database user.", "NAME");
     const auto company = option("company", "Company code.", "N", QStringLiteral("1"));
     const auto config = option("config",
-                               "Settings file whose [Ports] name the printers "
+                               "Settings file whose [Ports] name the printers and whose [Labels] "
+                               "MaxCount raises the most labels a run may ask for "
                                "(default: NORDA_PALLET_CONFIG, if set).",
                                "FILE");
     const auto layout = option("layout", "Label layout (NORDA_VEN.LAYOUT_EXP).", "N");
@@ -166,7 +274,8 @@ int main(int argc, char** argv) {
                                  "description in it.",
                                  "N");
     const auto box = option("box", "Box number of the first label (default: the next number).", "NUMBER");
-    const auto count = option("count", "Number of labels.", "N", QStringLiteral("1"));
+    const auto count = option("count", "Number of labels; 0 prints one (at most 1000 unless raised).", "N",
+                              QStringLiteral("1"));
     const auto terminal = option("terminal", "Workstation name recorded with the boxes.", "NAME");
     const auto validate = option("validate",
                                  "Validate each label first (order, lot, product, pieces, tare, "
@@ -187,8 +296,21 @@ int main(int argc, char** argv) {
     const auto resolve = option("resolve-pending",
                                 "Only settle the boxes that label runs which died left recorded "
                                 "(said on standard error), then end.");
-    parser.process(app);
-
+    // Every refusal, an unknown option too, is a bad request (2), never Qt's own status 1.
+    if (!parser.parse(QCoreApplication::arguments())) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (unknown.isEmpty())
+            return usage(parser.errorText());
+        const QString dashes = unknown.constFirst().size() == 1 ? QStringLiteral("-") : QStringLiteral("--");
+        return usage(QStringLiteral("unknown option %1").arg(quoted(dashes + unknown.constFirst())));
+    }
+    if (parser.isSet(helpOption) || parser.optionNames().contains(QLatin1String("help-all"))) {
+        QTextStream(stdout) << parser.helpText();
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return usage(
+            QStringLiteral("unexpected argument %1").arg(quoted(parser.positionalArguments().constFirst())));
     const bool resolveOnly = parser.isSet(resolve);
     if (resolveOnly && (!parser.isSet(database) || !parser.isSet(user)))
         return usage(QStringLiteral("--resolve-pending needs --database and --user"));
@@ -200,40 +322,43 @@ int main(int argc, char** argv) {
     const QString shelfKind = parser.value(shelf).trimmed().toUpper();
     if (parser.isSet(shelf) && shelfKind != QLatin1String("P") && shelfKind != QLatin1String("A"))
         return usage(QStringLiteral("--shelf takes P or A"));
+    const QString settings =
+        parser.isSet(config) ? parser.value(config) : qEnvironmentVariable("NORDA_PALLET_CONFIG");
 
     apps::LabelRequest request;
     // Settling what runs that died left needs no label.
     if (!resolveOnly)
         try {
-            request.layout = number(parser, layout);
-            request.secondLayout = parser.isSet(secondLayout) ? number(parser, secondLayout) : 0;
+            request.layout = key(parser, layout);
+            request.secondLayout = parser.isSet(secondLayout) ? key(parser, secondLayout, true) : 0;
             request.port = parser.value(port);
             request.spool = parser.isSet(spool);
             request.product = parser.value(product).trimmed();
-            request.net = number(parser, net);
-            request.gross = optionalNumber(parser, gross);
-            request.tare = number(parser, tare);
-            request.pieces = whole(parser, pieces);
+            request.net = weight(parser, net);
+            request.gross = optionalWeight(parser, gross);
+            request.tare = weight(parser, tare);
+            request.pieces = pieceCount(parser, pieces);
             if (parser.isSet(production))
                 request.production = date(parser, production);
             if (parser.isSet(expiry))
                 request.expiry = date(parser, expiry);
-            request.order = optionalNumber(parser, order);
-            request.orderItem = optionalNumber(parser, orderItem);
-            request.lot = optionalNumber(parser, lot);
-            request.line = optionalNumber(parser, line);
-            request.language = optionalNumber(parser, language);
-            request.boxNumber = parser.value(box).trimmed();
-            request.count = whole(parser, count);
-            request.terminal = parser.isSet(terminal) ? parser.value(terminal) : session::NomeTerminal();
-            request.company = number(parser, company);
+            request.order = optionalKey(parser, order);
+            request.orderItem = optionalKey(parser, orderItem);
+            request.lot = optionalKey(parser, lot);
+            request.line = optionalKey(parser, line);
+            request.language = optionalKey(parser, language);
+            request.boxNumber = boxNumber(parser, box);
+            request.countAsked = labelCount(parser, count, settings);
+            request.count = std::max(request.countAsked, 1);
+            request.terminal = terminalName(parser, terminal);
+            request.company = key(parser, company);
             request.validate = parser.isSet(validate);
-            request.minWeight = optionalNumber(parser, minWeight);
-            request.maxWeight = optionalNumber(parser, maxWeight);
+            request.minWeight = optionalWeight(parser, minWeight);
+            request.maxWeight = optionalWeight(parser, maxWeight);
             if (parser.isSet(minPieces))
-                request.minPieces = whole(parser, minPieces);
+                request.minPieces = pieceCount(parser, minPieces);
             if (parser.isSet(maxPieces))
-                request.maxPieces = whole(parser, maxPieces);
+                request.maxPieces = pieceCount(parser, maxPieces);
             request.record = parser.isSet(record);
             request.shelf = shelfKind;
             for (const QString& text : parser.values(slaughter))
@@ -241,11 +366,7 @@ int main(int argc, char** argv) {
         } catch (const BadOption& e) {
             return usage(e.message);
         }
-    if (!resolveOnly && request.count < 1)
-        return usage(QStringLiteral("--count takes 1 or more"));
 
-    const QString settings =
-        parser.isSet(config) ? parser.value(config) : qEnvironmentVariable("NORDA_PALLET_CONFIG");
     if (!settings.isEmpty())
         labels::usePortSettings(session::ModuleSettings::loadPorts(settings));
 
@@ -255,8 +376,7 @@ int main(int argc, char** argv) {
     });
 
     QTextStream out(stdout);
-    // The engine's "0 or less means one label".
-    const int expected = std::max(1, request.count);
+    const int expected = request.count;  // a count of 0 makes one label
     int done = 0;
     int failed = 0;
     try {

@@ -43,6 +43,14 @@ QMap<QString, QString> ModuleSettings::loadPorts(const QString& file) {
     return ports;
 }
 
+int ModuleSettings::loadMaxLabelCount(const QString& file) {
+    if (!QFileInfo::exists(file))
+        return kDefaultMaxLabelCount;
+    const int value = platform::IniFile(file).readInteger(QStringLiteral("Labels"),
+                                                          QStringLiteral("MaxCount"), kDefaultMaxLabelCount);
+    return value > 0 ? value : kDefaultMaxLabelCount;
+}
+
 ModuleSettings ModuleSettings::load(const QString& file) {
     if (!QFileInfo::exists(file))
         throw SettingsError(

@@ -13,6 +13,8 @@
 //   Ok=/usr/share/norda/Ok.wav
 //   [Ports]                 ; optional: where a printer port name leads on this machine
 //   LPT1=/dev/usb/lp0       ; a device, a file or a network printer such as 10.1.2.3:9100
+//   [Labels]                ; optional: norda-label
+//   MaxCount=5000           ; the most labels one run may ask for (default 1000)
 
 #include <QMap>
 #include <QString>
@@ -51,6 +53,13 @@ struct ModuleSettings {
     static ModuleSettings loadSounds(const QString& file);
     // The [Ports] section only; never fails (a missing file or section gives no entries).
     static QMap<QString, QString> loadPorts(const QString& file);
+
+    // The most labels one norda-label run may ask for: a slip of the keyboard ("--count 10000")
+    // must not print a roll of labels, while a plant that does print that many can say so.
+    static constexpr int kDefaultMaxLabelCount = 1000;
+    // [Labels] MaxCount; never fails (a missing file or key, or a value that is not a positive
+    // whole number, gives kDefaultMaxLabelCount).
+    static int loadMaxLabelCount(const QString& file);
 };
 
 }  // namespace session

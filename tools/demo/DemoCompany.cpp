@@ -50,8 +50,8 @@ void addCompany(Session& s) {
         "miudos, desossa, hora_inicio_dia, mensagem_automatica, imp_etiqueta_montagem_pallet, "
         "utiliza_bloq_destino_pallet_ov, utiliza_permissao_pallet_misto, desmontar_pallet_comp_padrao, "
         "desmontar_pallet_ler_etq_exp, informa_camara_enderecamento, quantidade_segunda_via, "
-        "peso_medio_pallet, percentual_variacao_peso) "
-        "values (1, 1, 2, 3, 4, 5, '05:00', 1, 1, 1, 1, 'S', 0, 1, 2, 1000, 70)"));
+        "peso_medio_pallet, percentual_variacao_peso, codigo_sif) "
+        "values (1, 1, 2, 3, 4, 5, '05:00', 1, 1, 1, 1, 'S', 0, 1, 2, 1000, 70, '2911')"));
     s.execute(
         QStringLiteral("insert into norda_ven.parametros (codigo_empresa, scanner_recepcao) values (1, 1)"));
     s.execute(

@@ -12,6 +12,8 @@
 -- DESMONTAR_PALLET_COMP_PADRAO: 'N' nobody may change the auto-dismantle default, 'P' only the
 -- users of PARAMETROS_USUARIO_PALLET, anything else everybody. LAYOUT_PALLET_EAN is the mixed
 -- pallet label layout. HORA_INICIO_DIA is the time the production day starts, as HH24:MI.
+-- CODIGO_SIF is the plant's federal inspection (SIF) registration, which the labels of its boxes
+-- print and the boxes keep (LOTE_ENTRADA.CODIGO_SIF).
 CREATE TABLE NORDA_PCP.PARAMETROS (
     CODIGO_EMPRESA                  NUMBER(10)      NOT NULL,
     PRODUCAO                        NUMBER(10),
@@ -50,6 +52,7 @@ CREATE TABLE NORDA_PCP.PARAMETROS (
     LIMITE_TEMPO_ESTORNO_ETIQUETA   NUMBER,
     UTILIZA_COLETA_AMOSTRA_LOTE     NUMBER(1),
     CONFIRMAR_PRODUTO_SAIDA_PROD    NUMBER(1),
+    CODIGO_SIF                      VARCHAR2(10),
     CONSTRAINT PK_PARAMETROS PRIMARY KEY (CODIGO_EMPRESA),
     CONSTRAINT FK_PARAMETROS_EMPRESA FOREIGN KEY (CODIGO_EMPRESA)
         REFERENCES NORDA_FIS.EMPRESA (CODIGO_EMPRESA)
