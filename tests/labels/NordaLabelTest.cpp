@@ -248,4 +248,34 @@ TEST_F(NordaLabelTest, RecordedBoxAndItsLabelCarryTheCompanysSifCode) {
     }
 }
 
+TEST_F(NordaLabelTest, TheExitStatusAndTheLinesSayWhichBoxesCameOut) {
+    const QString dead = QStringLiteral("127.0.0.1:%1").arg(testsupport::refusedPort());
+    const struct {
+        const char* name;
+        QStringList args;
+        int lines;  // boxes said to be out (and still recorded)
+        const char* said;
+    } cases[] = {
+        {"a second layout that does not exist", args({"--second-layout", "999", "--count", "2"}), 1,
+         "came out, but a later layout of it failed"},
+        {"a first layout that does not exist", args({"--layout", "999999"}), 0,
+         "Verifique a existência do Layout Informado(999999)!"},
+        {"a dead port stops the run after three alike",
+         QStringList{QStringLiteral("--port"), dead} + args({"--count", "10"}), 0,
+         "the run stopped after 3 of 10 labels"},
+    };
+    const QString count = QStringLiteral("select count(*) from norda_pcp.lote_entrada");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = value(count).toInt();
+        const Outcome o =
+            run(args({"--order-item", "9001", "--net", "15", "--pieces", "12", "--record"}) + c.args);
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_EQ(o.boxes.size(), c.lines);
+        EXPECT_TRUE(o.errors.contains(QString::fromUtf8(c.said))) << o.errors.toStdString();
+        EXPECT_EQ(value(count).toInt(), before + c.lines);
+    }
+    EXPECT_EQ(value(QStringLiteral("select count(*) from norda_pcp.etiqueta_pendente")).toInt(), 0);
+}
+
 }  // namespace
