@@ -17,6 +17,16 @@ inline constexpr std::chrono::milliseconds kConnectTimeout{3000};
 inline constexpr std::chrono::milliseconds kWriteTimeout{5000};
 // How long a device with nobody at its other end (a pipe without reader) may take to appear.
 inline constexpr std::chrono::milliseconds kDeviceAnswerWait{1000};
+// How long a network printer may take, after the end of a job, to close its side: the proof that it
+// took the whole job (a printer that resets or never reads would otherwise count as printed).
+inline constexpr std::chrono::milliseconds kDeliveryTimeout{5000};
+
+// The bounds of one job on a network printer; the defaults are the ones above. Tests shorten them.
+struct PortWaits {
+    std::chrono::milliseconds connect = kConnectTimeout;
+    std::chrono::milliseconds write = kWriteTimeout;
+    std::chrono::milliseconds delivery = kDeliveryTimeout;
+};
 
 // The operator's texts; `porta` is the port name as the caller gave it.
 QString sendFailedText();
@@ -25,7 +35,11 @@ QString openFailedText(const QString& porta);
 QString connectionFailedText(const QString& porta);
 
 // Writes all of `bytes` to a Device, File or Network port. Throws PrintError with the text of the
-// step that failed (open, write, close).
+// step that failed (open, write, close). On a Network port the job has arrived only when the printer
+// closed its side after our end of the job (as CUPS's socket backend ends a job): a reset, or no
+// close within the delivery bound, fails the write ("Problemas ao enviar dados para a impressora !").
 void writeToPlace(const PrinterPort& port, const QByteArray& bytes, const QString& porta);
+void writeToPlace(const PrinterPort& port, const QByteArray& bytes, const QString& porta,
+                  const PortWaits& waits);
 
 }  // namespace labels

@@ -1,0 +1,241 @@
+// A label on a network printer counts as printed only once the printer took it: printers that reset,
+// never read or close late, played by listeners on 127.0.0.1 written here.
+#include "labels/PortWriter.h"
+#include "labels/PrintError.h"
+#include "labels/PrinterOutput.h"
+#include "labels/PrinterPort.h"
+
+#include "support/QtPrinters.h"
+#include "support/Receivers.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A network printer that serves each connection with a script of the test's. A script returns what
+// it received; that is kept as the connection's job before the connection is closed (or reset), so
+// a sender that waited for the printer's close finds its job already there.
+class ScriptedPrinter {
+public:
+    struct Served {
+        QByteArray received;
+        bool reset = false;  // drop the connection with a reset instead of closing it
+    };
+    using Script = std::function<Served(ScriptedPrinter&, int connection)>;
+
+    explicit ScriptedPrinter(Script script) : script_(std::move(script)) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
+            ::listen(listener_, 4) != 0 || ::pipe2(stop_, O_CLOEXEC) != 0)
+            throw std::runtime_error("no loopback listener");
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~ScriptedPrinter() {
+        ::close(stop_[1]);
+        thread_.join();
+        ::close(stop_[0]);
+        ::close(listener_);
+    }
+    ScriptedPrinter(const ScriptedPrinter&) = delete;
+    ScriptedPrinter& operator=(const ScriptedPrinter&) = delete;
+
+    QString portName() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+
+    // The jobs kept so far, without waiting.
+    std::vector<QByteArray> jobs() {
+        std::lock_guard lock(mutex_);
+        return jobs_;
+    }
+    // Waits until `count` jobs were kept (or a guard time passed) and returns them.
+    std::vector<QByteArray> waitForJobs(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        kept_.wait_for(lock, 30s, [&] { return jobs_.size() >= count; });
+        return jobs_;
+    }
+
+    // For the scripts. Each returns early when the test ends.
+
+    // Reads into `received` until it holds `marker`; false at the sender's end or a reset.
+    bool readUntil(int connection, QByteArray& received, const QByteArray& marker) {
+        while (!received.contains(marker))
+            if (!readSome(connection, received))
+                return false;
+        return true;
+    }
+    // Reads at most `size` bytes into `received`.
+    void readAtMost(int connection, QByteArray& received, qsizetype size) {
+        readSome(connection, received, size);
+    }
+    // Reads into `received` until the sender ends the job.
+    void readToEnd(int connection, QByteArray& received) {
+        while (readSome(connection, received)) {
+        }
+    }
+    // A printer that takes its time; false when the test ends meanwhile.
+    bool pause(std::chrono::milliseconds duration) {
+        pollfd stop{stop_[0], POLLIN, 0};
+        return ::poll(&stop, 1, static_cast<int>(duration.count())) == 0;
+    }
+    void send(int connection, const QByteArray& bytes) {
+        ::send(connection, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL);
+    }
+
+private:
+    bool readSome(int connection, QByteArray& received, qsizetype size = 4096) {
+        pollfd waiting[2] = {{connection, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+        ::poll(waiting, 2, -1);
+        if (waiting[1].revents != 0)
+            return false;
+        char buffer[4096];
+        const ssize_t got = ::recv(connection, buffer, static_cast<size_t>(qMin<qsizetype>(size, 4096)), 0);
+        if (got <= 0)
+            return false;
+        received.append(buffer, got);
+        return true;
+    }
+    void run() {
+        for (;;) {
+            pollfd waiting[2] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            ::poll(waiting, 2, -1);
+            if (waiting[1].revents != 0)
+                return;
+            const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0)
+                continue;
+            const Served served = script_(*this, connection);
+            {
+                std::lock_guard lock(mutex_);
+                jobs_.push_back(served.received);
+            }
+            kept_.notify_all();
+            if (served.reset) {
+                const linger abort{1, 0};
+                ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+            }
+            ::close(connection);
+        }
+    }
+
+    Script script_;
+    int listener_ = -1;
+    int stop_[2] = {-1, -1};
+    quint16 port_ = 0;
+    std::mutex mutex_;
+    std::condition_variable kept_;
+    std::vector<QByteArray> jobs_;
+    std::thread thread_;
+};
+
+const QString kLabel = QStringLiteral("^XA^FO20,20^FDcaixa 00003682101^FS^XZ");
+const QByteArray kLabelBytes = kLabel.toUtf8() + "\r\n";
+// The port the workstation names; the settings lead it to the printer of the test.
+const QString kPort = QStringLiteral("LPT7");
+
+class PrinterDeliveryTest : public ::testing::Test {
+protected:
+    void TearDown() override { labels::usePortSettings({}); }
+    // kPort leads to `printer`.
+    static void useThePrinter(const ScriptedPrinter& printer) {
+        labels::usePortSettings({{kPort, printer.portName()}});
+    }
+    // The text EnviaImpressora threw, empty when it printed.
+    static QString sendLabel() {
+        try {
+            labels::EnviaImpressora(kLabel, kPort);
+        } catch (const labels::PrintError& error) {
+            return error.message();
+        }
+        return {};
+    }
+    // The same through the port writer with shorter bounds, for printers that make it wait them out.
+    static QString sendLabelWaiting(const labels::PortWaits& waits) {
+        try {
+            labels::writeToPlace(labels::resolvePrinterPort(kPort), kLabelBytes, kPort, waits);
+        } catch (const labels::PrintError& error) {
+            return error.message();
+        }
+        return {};
+    }
+};
+
+const labels::PortWaits kShortWaits{.delivery = 300ms};
+
+TEST_F(PrinterDeliveryTest, label_fails_when_the_network_printer_does_not_take_it) {
+    const struct {
+        const char* printer;
+        ScriptedPrinter::Script script;
+    } cases[] = {
+        {"resets after the first bytes",
+         [](ScriptedPrinter& printer, int connection) {
+             ScriptedPrinter::Served served{{}, true};
+             printer.readAtMost(connection, served.received, 3);
+             return served;
+         }},
+        {"resets after reading the label",
+         [](ScriptedPrinter& printer, int connection) {
+             ScriptedPrinter::Served served{{}, true};
+             printer.readUntil(connection, served.received, "^XZ\r\n");
+             return served;
+         }},
+        {"closes with part of the label unread",
+         [](ScriptedPrinter& printer, int connection) {
+             ScriptedPrinter::Served served;
+             printer.readAtMost(connection, served.received, 3);
+             return served;
+         }},
+        {"accepts and never reads",
+         [](ScriptedPrinter& printer, int) {
+             while (printer.pause(1000ms)) {
+             }
+             return ScriptedPrinter::Served{};
+         }},
+    };
+    for (const auto& c : cases) {
+        ScriptedPrinter printer(c.script);
+        useThePrinter(printer);
+        EXPECT_EQ(sendLabelWaiting(kShortWaits),
+                  QStringLiteral("Problemas ao enviar dados para a impressora !"))
+            << c.printer;
+    }
+}
+
+TEST_F(PrinterDeliveryTest, label_is_printed_once_a_slow_printer_has_closed_its_side) {
+    // It reads the label and our end of it, takes its time, and says something before it closes.
+    ScriptedPrinter printer([](ScriptedPrinter& p, int connection) {
+        ScriptedPrinter::Served served;
+        p.readToEnd(connection, served.received);
+        if (p.pause(300ms))
+            p.send(connection, "PRINTER READY\r\n");
+        return served;
+    });
+    useThePrinter(printer);
+
+    EXPECT_EQ(sendLabel(), QString());
+    EXPECT_EQ(printer.jobs(), std::vector<QByteArray>{kLabelBytes})
+        << "the label counts as printed only after the printer kept it";
+}
+
+}  // namespace
