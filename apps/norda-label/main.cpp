@@ -221,8 +221,10 @@ int main(int argc, char** argv) {
 
     const QString settings =
         parser.isSet(config) ? parser.value(config) : qEnvironmentVariable("NORDA_PALLET_CONFIG");
-    if (!settings.isEmpty())
+    if (!settings.isEmpty()) {
         labels::usePortSettings(session::ModuleSettings::loadPorts(settings));
+        labels::usePrinterStatusSettings(session::ModuleSettings::loadPrinterStatus(settings));
+    }
 
     labels::defineDestinoMensagens([](const QString& texto, int, bool) {
         err() << "norda-label: " << texto << '\n';

@@ -13,8 +13,13 @@
 //   Ok=/usr/share/norda/Ok.wav
 //   [Ports]                 ; optional: where a printer port name leads on this machine
 //   LPT1=/dev/usb/lp0       ; a device, a file or a network printer such as 10.1.2.3:9100
+//   [PrinterStatus]         ; optional: ports whose printer answers a host status query (~HS)
+//   LPT1=1                  ; 1, yes, true, sim or on; network printers only, ignored for others
+//   127.0.0.1:9100=yes      ; a port name as the workstation gives it ("[::1]:9100" cannot be a key:
+//                           ; a line that starts with '[' is a section)
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <stdexcept>
@@ -51,6 +56,9 @@ struct ModuleSettings {
     static ModuleSettings loadSounds(const QString& file);
     // The [Ports] section only; never fails (a missing file or section gives no entries).
     static QMap<QString, QString> loadPorts(const QString& file);
+    // The [PrinterStatus] section only: the port names (upper case) switched on; never fails (a
+    // missing file or section gives none).
+    static QSet<QString> loadPrinterStatus(const QString& file);
 };
 
 }  // namespace session

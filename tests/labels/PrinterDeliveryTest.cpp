@@ -1,14 +1,19 @@
 // A label on a network printer counts as printed only once the printer took it: printers that reset,
-// never read or close late, played by listeners on 127.0.0.1 written here.
+// never read or close late, played by listeners on 127.0.0.1 written here; and the [PrinterStatus]
+// settings that say which ports answer a host status query (~HS).
 #include "labels/PortWriter.h"
 #include "labels/PrintError.h"
 #include "labels/PrinterOutput.h"
 #include "labels/PrinterPort.h"
+#include "session/ModuleSettings.h"
 
 #include "support/QtPrinters.h"
 #include "support/Receivers.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <condition_variable>
@@ -156,7 +161,10 @@ const QString kPort = QStringLiteral("LPT7");
 
 class PrinterDeliveryTest : public ::testing::Test {
 protected:
-    void TearDown() override { labels::usePortSettings({}); }
+    void TearDown() override {
+        labels::usePortSettings({});
+        labels::usePrinterStatusSettings({});
+    }
     // kPort leads to `printer`.
     static void useThePrinter(const ScriptedPrinter& printer) {
         labels::usePortSettings({{kPort, printer.portName()}});
@@ -236,6 +244,41 @@ TEST_F(PrinterDeliveryTest, label_is_printed_once_a_slow_printer_has_closed_its_
     EXPECT_EQ(sendLabel(), QString());
     EXPECT_EQ(printer.jobs(), std::vector<QByteArray>{kLabelBytes})
         << "the label counts as printed only after the printer kept it";
+}
+
+TEST_F(PrinterDeliveryTest, printer_status_settings_name_the_ports_whose_printer_answers) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("norda_pallet.ini"));
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "[Ports]\r\nLPT1=10.1.2.3:9100\r\nLPT2=/dev/usb/lp1\r\n"
+        "[PrinterStatus]          ; ports whose printer answers ~HS\r\n"
+        "lpt1=1\r\nLPT2=Sim\r\n127.0.0.1:9100=YES\r\ncom3=On\r\nCOM4=true\r\n"
+        "COM5=0\r\nCOM6=no\r\nCOM7=\r\nCOM8=x\r\nCOM9=sim     ; the label printer\r\n"
+        "[Sounds]\r\nLPT9=1\r\n");
+    file.close();
+
+    const QSet<QString> status = session::ModuleSettings::loadPrinterStatus(ini);
+    EXPECT_EQ(status, (QSet<QString>{"LPT1", "LPT2", "127.0.0.1:9100", "COM3", "COM4", "COM9"}));
+    EXPECT_TRUE(
+        session::ModuleSettings::loadPrinterStatus(dir.filePath(QStringLiteral("missing.ini"))).isEmpty());
+
+    const QMap<QString, QString> ports = session::ModuleSettings::loadPorts(ini);
+    const struct {
+        const char* port;
+        bool answersStatus;
+    } cases[] = {
+        {"lpt1", true},              // a name the [Ports] section leads to a network printer
+        {" 127.0.0.1:9100 ", true},  // a raw network name as its own key
+        {"LPT2", false},             // a device: no answer comes back on that way
+        {"10.1.2.3:9100", false},    // LPT1's printer under another name
+        {"127.0.0.1:9101", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(labels::resolvePrinterPort(QString::fromUtf8(c.port), ports, status).answersStatus,
+                  c.answersStatus)
+            << c.port;
 }
 
 }  // namespace
