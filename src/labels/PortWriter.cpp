@@ -2,6 +2,7 @@
 #include "labels/PortWriter.h"
 
 #include "labels/PrintError.h"
+#include "labels/PrinterStatus.h"
 
 #include <QFile>
 
@@ -233,6 +234,46 @@ bool printerClosedAfterEnd(int fd, std::chrono::milliseconds bound) {
     }
 }
 
+// The end of a job the printer has already answered for: no wait for its close. What it still sent
+// is read first, as closing with unread data would reset the connection.
+void endAnsweredJob(Descriptor& fd) {
+    ::shutdown(fd.get(), SHUT_WR);
+    QByteArray dropped;
+    while (receive(fd.get(), Clock::now(), dropped) == Arrival::Data)
+        dropped.clear();
+    if (!fd.close())
+        throw PrintError(closeFailedText());
+}
+
+const QByteArray kHostStatusQuery = QByteArrayLiteral("~HS");
+const QByteArray kCancelAll = QByteArrayLiteral("~JA");
+// Far more than three status strings; a printer that sends more is not answering the query.
+constexpr qsizetype kLongestStatusAnswer = 1024;
+
+// The printer's answer to kHostStatusQuery. Throws PrintError: sendFailedText() on a reset,
+// noStatusAnswerText() when no complete, well-formed answer came within `bound`.
+HostStatus awaitStatus(int fd, const QString& porta, std::chrono::milliseconds bound) {
+    const Clock::time_point deadline = Clock::now() + bound;
+    QByteArray answer;
+    for (;;) {
+        const HostStatusAnswer read = parseHostStatus(answer);
+        if (read.state == HostStatusAnswer::State::Complete)
+            return read.status;
+        if (read.state == HostStatusAnswer::State::Garbled || answer.size() > kLongestStatusAnswer ||
+            Clock::now() >= deadline)
+            throw PrintError(noStatusAnswerText(porta));
+        switch (receive(fd, deadline, answer)) {
+            case Arrival::Data:
+                break;
+            case Arrival::Failed:
+                throw PrintError(sendFailedText());
+            case Arrival::End:
+            case Arrival::Timeout:
+                throw PrintError(noStatusAnswerText(porta));
+        }
+    }
+}
+
 void writeToNetwork(const PrinterPort& port, const QByteArray& bytes, const QString& porta,
                     const PortWaits& waits) {
     Descriptor fd(connectNetwork(port, porta, waits.connect));
@@ -240,6 +281,10 @@ void writeToNetwork(const PrinterPort& port, const QByteArray& bytes, const QStr
         throw PrintError(sendFailedText());
     if (!fd.close())
         throw PrintError(closeFailedText());
+}
+
+bool queriesStatus(const PrinterPort& port) {
+    return port.kind == PrinterPort::Kind::Network && port.answersStatus;
 }
 
 }  // namespace
@@ -279,6 +324,39 @@ void writeToPlace(const PrinterPort& port, const QByteArray& bytes, const QStrin
             break;
     }
     throw PrintError(connectionFailedText(porta));
+}
+
+void writeLabelToPlace(const PrinterPort& port, const QByteArray& bytes, const QString& porta,
+                       const PortWaits& waits) {
+    if (!queriesStatus(port)) {
+        writeToPlace(port, bytes, porta, waits);
+        return;
+    }
+    Descriptor fd(connectNetwork(port, porta, waits.connect));
+    if (!writeAll(fd.get(), bytes + kHostStatusQuery, true, waits.write))
+        throw PrintError(sendFailedText());
+    const QString notReady = printerNotReadyText(awaitStatus(fd.get(), porta, waits.status), false, porta);
+    if (!notReady.isEmpty()) {
+        // The label waits in the printer and would come out once somebody resumes it, for a box that
+        // is by then out of the record. The close is awaited so that the cancel is not lost.
+        if (writeAll(fd.get(), kCancelAll, true, waits.write))
+            printerClosedAfterEnd(fd.get(), waits.delivery);
+        throw PrintError(notReady);
+    }
+    endAnsweredJob(fd);
+}
+
+void checkPrinterReady(const PrinterPort& port, const QString& porta, const PortWaits& waits) {
+    if (!queriesStatus(port))
+        return;
+    Descriptor fd(connectNetwork(port, porta, waits.connect));
+    if (!writeAll(fd.get(), kHostStatusQuery, true, waits.write))
+        throw PrintError(sendFailedText());
+    const HostStatus status = awaitStatus(fd.get(), porta, waits.status);
+    endAnsweredJob(fd);
+    const QString notReady = printerNotReadyText(status, true, porta);
+    if (!notReady.isEmpty())
+        throw PrintError(notReady);
 }
 
 }  // namespace labels

@@ -20,12 +20,15 @@ inline constexpr std::chrono::milliseconds kDeviceAnswerWait{1000};
 // How long a network printer may take, after the end of a job, to close its side: the proof that it
 // took the whole job (a printer that resets or never reads would otherwise count as printed).
 inline constexpr std::chrono::milliseconds kDeliveryTimeout{5000};
+// How long a network printer may take to answer a host status query (~HS).
+inline constexpr std::chrono::milliseconds kStatusTimeout{5000};
 
 // The bounds of one job on a network printer; the defaults are the ones above. Tests shorten them.
 struct PortWaits {
     std::chrono::milliseconds connect = kConnectTimeout;
     std::chrono::milliseconds write = kWriteTimeout;
     std::chrono::milliseconds delivery = kDeliveryTimeout;
+    std::chrono::milliseconds status = kStatusTimeout;
 };
 
 // The operator's texts; `porta` is the port name as the caller gave it.
@@ -41,5 +44,18 @@ QString connectionFailedText(const QString& porta);
 void writeToPlace(const PrinterPort& port, const QByteArray& bytes, const QString& porta);
 void writeToPlace(const PrinterPort& port, const QByteArray& bytes, const QString& porta,
                   const PortWaits& waits);
+
+// Writes one label as writeToPlace() does. When the port answersStatus, the label is followed by
+// "~HS" on the same connection and the answer is the proof instead: a printer without paper or
+// ribbon, paused or with its head open gets "~JA" (its buffered formats dropped, so the label does
+// not come out later) and the label fails with printerNotReadyText(); no answer, or a garbled one,
+// fails with noStatusAnswerText(). A full receive buffer after the label does not fail it.
+void writeLabelToPlace(const PrinterPort& port, const QByteArray& bytes, const QString& porta,
+                       const PortWaits& waits = {});
+
+// When the port answersStatus: asks the printer for its status on a connection of its own and throws
+// PrintError with printerNotReadyText() (a full receive buffer counts) or noStatusAnswerText(). Does
+// nothing for other ports.
+void checkPrinterReady(const PrinterPort& port, const QString& porta, const PortWaits& waits = {});
 
 }  // namespace labels

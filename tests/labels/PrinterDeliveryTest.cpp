@@ -1,6 +1,6 @@
 // A label on a network printer counts as printed only once the printer took it: printers that reset,
-// never read or close late, played by listeners on 127.0.0.1 written here; and the [PrinterStatus]
-// settings that say which ports answer a host status query (~HS).
+// never read, answer late, or answer a host status query (~HS) with a fault, played by listeners on
+// 127.0.0.1 written here; and the [PrinterStatus] settings that say which ports answer ~HS.
 #include "labels/PortWriter.h"
 #include "labels/PrintError.h"
 #include "labels/PrinterOutput.h"
@@ -159,15 +159,59 @@ const QByteArray kLabelBytes = kLabel.toUtf8() + "\r\n";
 // The port the workstation names; the settings lead it to the printer of the test.
 const QString kPort = QStringLiteral("LPT7");
 
+// The flags of a host status answer that the label engine reads.
+struct Flags {
+    bool paperOut = false;
+    bool paused = false;
+    bool headOpen = false;
+    bool ribbonOut = false;
+    bool bufferFull = false;
+};
+
+// The three strings a printer answers to ~HS, as a ZT410 sends them.
+QByteArray statusAnswer(const Flags& f) {
+    const auto bit = [](bool on) { return on ? QByteArray("1") : QByteArray("0"); };
+    return "\x02"
+           "030," +
+           bit(f.paperOut) + "," + bit(f.paused) + ",1218,000," + bit(f.bufferFull) +
+           ",0,0,000,0,0,0\x03\r\n"
+           "\x02"
+           "000,0," +
+           bit(f.headOpen) + "," + bit(f.ribbonOut) +
+           ",1,2,6,0,00000000,1,000\x03\r\n"
+           "\x02"
+           "1234,0\x03\r\n";
+}
+
+// Reads the label up to "~HS", waits `delay`, answers in pieces of `piece` bytes (a pause between
+// them), then reads what follows until the sender's end.
+ScriptedPrinter::Script answering(QByteArray answer, std::chrono::milliseconds delay = 0ms,
+                                  qsizetype piece = 0) {
+    return [answer, delay, piece](ScriptedPrinter& printer, int connection) {
+        ScriptedPrinter::Served served;
+        if (!printer.readUntil(connection, served.received, "~HS") || !printer.pause(delay))
+            return served;
+        const qsizetype step = piece > 0 ? piece : answer.size();
+        for (qsizetype at = 0; at < answer.size(); at += step) {
+            if (at > 0 && !printer.pause(delay / 10))
+                return served;
+            printer.send(connection, answer.mid(at, step));
+        }
+        printer.readToEnd(connection, served.received);
+        return served;
+    };
+}
+
 class PrinterDeliveryTest : public ::testing::Test {
 protected:
     void TearDown() override {
         labels::usePortSettings({});
         labels::usePrinterStatusSettings({});
     }
-    // kPort leads to `printer`.
-    static void useThePrinter(const ScriptedPrinter& printer) {
+    // kPort leads to `printer`; `answersStatus`: its printer answers ~HS.
+    static void useThePrinter(const ScriptedPrinter& printer, bool answersStatus) {
         labels::usePortSettings({{kPort, printer.portName()}});
+        labels::usePrinterStatusSettings(answersStatus ? QSet<QString>{kPort} : QSet<QString>{});
     }
     // The text EnviaImpressora threw, empty when it printed.
     static QString sendLabel() {
@@ -181,7 +225,15 @@ protected:
     // The same through the port writer with shorter bounds, for printers that make it wait them out.
     static QString sendLabelWaiting(const labels::PortWaits& waits) {
         try {
-            labels::writeToPlace(labels::resolvePrinterPort(kPort), kLabelBytes, kPort, waits);
+            labels::writeLabelToPlace(labels::resolvePrinterPort(kPort), kLabelBytes, kPort, waits);
+        } catch (const labels::PrintError& error) {
+            return error.message();
+        }
+        return {};
+    }
+    static QString verify(const QString& port) {
+        try {
+            labels::VerificaImpressora(port);
         } catch (const labels::PrintError& error) {
             return error.message();
         }
@@ -189,7 +241,7 @@ protected:
     }
 };
 
-const labels::PortWaits kShortWaits{.delivery = 300ms};
+const labels::PortWaits kShortWaits{.delivery = 300ms, .status = 300ms};
 
 TEST_F(PrinterDeliveryTest, label_fails_when_the_network_printer_does_not_take_it) {
     const struct {
@@ -223,7 +275,7 @@ TEST_F(PrinterDeliveryTest, label_fails_when_the_network_printer_does_not_take_i
     };
     for (const auto& c : cases) {
         ScriptedPrinter printer(c.script);
-        useThePrinter(printer);
+        useThePrinter(printer, false);
         EXPECT_EQ(sendLabelWaiting(kShortWaits),
                   QStringLiteral("Problemas ao enviar dados para a impressora !"))
             << c.printer;
@@ -239,11 +291,129 @@ TEST_F(PrinterDeliveryTest, label_is_printed_once_a_slow_printer_has_closed_its_
             p.send(connection, "PRINTER READY\r\n");
         return served;
     });
-    useThePrinter(printer);
+    useThePrinter(printer, false);
 
     EXPECT_EQ(sendLabel(), QString());
     EXPECT_EQ(printer.jobs(), std::vector<QByteArray>{kLabelBytes})
         << "the label counts as printed only after the printer kept it";
+}
+
+TEST_F(PrinterDeliveryTest, printer_that_cannot_print_gets_the_label_cancelled_and_the_label_fails) {
+    const struct {
+        Flags flags;
+        QString text;
+    } cases[] = {
+        {{.paperOut = true}, "Impressora sem papel (porta LPT7) !"},
+        {{.paused = true}, "Impressora em pausa (porta LPT7) !"},
+        {{.headOpen = true}, "Cabeça de impressão aberta (porta LPT7) !"},
+        {{.ribbonOut = true}, "Impressora sem ribbon (porta LPT7) !"},
+        {{.paperOut = true, .paused = true, .bufferFull = true},
+         "Impressora sem papel, Impressora em pausa (porta LPT7) !"},
+        {{.paperOut = true, .paused = true, .headOpen = true, .ribbonOut = true},
+         "Impressora sem papel, Impressora em pausa, Cabeça de impressão aberta, Impressora sem ribbon "
+         "(porta LPT7) !"},
+    };
+    for (const auto& c : cases) {
+        ScriptedPrinter printer(answering(statusAnswer(c.flags)));
+        useThePrinter(printer, true);
+        EXPECT_EQ(sendLabel(), c.text);
+        EXPECT_EQ(printer.waitForJobs(1), std::vector<QByteArray>{kLabelBytes + "~HS~JA"})
+            << c.text.toStdString() << ": the label, the query, then the cancel on the same connection";
+    }
+}
+
+TEST_F(PrinterDeliveryTest, printer_that_answers_it_can_print_took_the_label) {
+    const struct {
+        const char* answer;
+        Flags flags;
+        std::chrono::milliseconds delay;
+        qsizetype piece;
+    } cases[] = {
+        {"ready, at once", {}, 0ms, 0},
+        {"ready, slowly and in pieces", {}, 300ms, 7},
+        {"buffer full after our label", {.bufferFull = true}, 0ms, 0},
+    };
+    for (const auto& c : cases) {
+        ScriptedPrinter printer(answering(statusAnswer(c.flags), c.delay, c.piece));
+        useThePrinter(printer, true);
+        EXPECT_EQ(sendLabel(), QString()) << c.answer;
+        EXPECT_EQ(printer.waitForJobs(1), std::vector<QByteArray>{kLabelBytes + "~HS"}) << c.answer;
+    }
+}
+
+TEST_F(PrinterDeliveryTest, label_fails_when_the_printer_does_not_answer_the_status_query) {
+    const QByteArray good = statusAnswer({});
+    const struct {
+        const char* printer;
+        ScriptedPrinter::Script script;
+    } cases[] = {
+        {"never answers",
+         [](ScriptedPrinter& printer, int connection) {
+             ScriptedPrinter::Served served;
+             printer.readToEnd(connection, served.received);
+             return served;
+         }},
+        {"answers two strings of three", answering(good.left(good.lastIndexOf('\x02')))},
+        {"answers something else", answering("?\r\n")},
+        {"answers strings too short", answering("\x02"
+                                                "1,2\x03\r\n\x02"
+                                                "3,4\x03\r\n\x02"
+                                                "5,6\x03\r\n")},
+        {"answers a flag that is no flag", answering(QByteArray(good).replace("030,0,0", "030,X,0"))},
+        {"closes without answering",
+         [](ScriptedPrinter& printer, int connection) {
+             ScriptedPrinter::Served served;
+             printer.readUntil(connection, served.received, "~HS");
+             return served;
+         }},
+    };
+    for (const auto& c : cases) {
+        ScriptedPrinter printer(c.script);
+        useThePrinter(printer, true);
+        EXPECT_EQ(sendLabelWaiting(kShortWaits),
+                  QStringLiteral("A impressora da porta LPT7 não respondeu à consulta de estado !"))
+            << c.printer;
+        EXPECT_EQ(printer.waitForJobs(1), std::vector<QByteArray>{kLabelBytes + "~HS"}) << c.printer;
+    }
+}
+
+TEST_F(PrinterDeliveryTest, printer_check_before_a_run_asks_only_the_ports_that_answer_status) {
+    const struct {
+        const char* printer;
+        Flags flags;
+        QString text;
+    } answered[] = {
+        {"ready", {}, QString()},
+        {"paused", {.paused = true}, "Impressora em pausa (porta LPT7) !"},
+        {"buffer full", {.bufferFull = true}, "Buffer de recepção da impressora cheio (porta LPT7) !"},
+        {"paused, buffer full",
+         {.paused = true, .bufferFull = true},
+         "Impressora em pausa, Buffer de recepção da impressora cheio (porta LPT7) !"},
+    };
+    for (const auto& c : answered) {
+        ScriptedPrinter printer(answering(statusAnswer(c.flags)));
+        useThePrinter(printer, true);
+        EXPECT_EQ(verify(kPort), c.text) << c.printer;
+        EXPECT_EQ(printer.waitForJobs(1), std::vector<QByteArray>{"~HS"}) << c.printer;
+    }
+
+    ScriptedPrinter silent([](ScriptedPrinter& printer, int connection) {
+        ScriptedPrinter::Served served;
+        printer.readUntil(connection, served.received, "~HS");
+        return served;
+    });
+    useThePrinter(silent, true);
+    EXPECT_EQ(verify(kPort),
+              QStringLiteral("A impressora da porta LPT7 não respondeu à consulta de estado !"));
+
+    // Nothing listens there: a check that connected would fail.
+    const QString nobody = QStringLiteral("127.0.0.1:%1").arg(testsupport::refusedPort());
+    labels::usePrinterStatusSettings({QStringLiteral("/DEV/NULL"), QStringLiteral("LPT7")});
+    labels::usePortSettings({{kPort, nobody}});
+    EXPECT_EQ(verify(nobody), QString()) << "a port without the setting is not asked";
+    EXPECT_EQ(verify(QStringLiteral("/dev/null")), QString()) << "the setting is ignored for a device";
+    EXPECT_EQ(verify(kPort), "Problemas ao abrir a porta LPT7 da impressora !")
+        << "a port with the setting is asked";
 }
 
 TEST_F(PrinterDeliveryTest, printer_status_settings_name_the_ports_whose_printer_answers) {
