@@ -367,8 +367,10 @@ int main(int argc, char** argv) {
             return usage(e.message);
         }
 
-    if (!settings.isEmpty())
+    if (!settings.isEmpty()) {
         labels::usePortSettings(session::ModuleSettings::loadPorts(settings));
+        labels::usePrinterStatusSettings(session::ModuleSettings::loadPrinterStatus(settings));
+    }
 
     labels::defineDestinoMensagens([](const QString& texto, int, bool) {
         err() << "norda-label: " << texto << '\n';

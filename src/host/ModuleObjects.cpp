@@ -87,6 +87,7 @@ void ensureLoaded() {
     if (!sounds.okSound.isEmpty())
         platform::SoundPlayer::setSoundFile(platform::SoundPlayer::Sound::Ok, sounds.okSound);
     labels::usePortSettings(session::ModuleSettings::loadPorts(settingsFile));
+    labels::usePrinterStatusSettings(session::ModuleSettings::loadPrinterStatus(settingsFile));
 }
 
 void dbSync(void* databaseHandle) {

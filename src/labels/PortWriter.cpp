@@ -2,6 +2,7 @@
 #include "labels/PortWriter.h"
 
 #include "labels/PrintError.h"
+#include "labels/PrinterStatus.h"
 
 #include <QFile>
 
@@ -98,8 +99,8 @@ bool waitFor(int fd, short events, Clock::time_point deadline) {
     }
 }
 
-// Writes everything; fails when the other end refuses it or takes nothing for kWriteTimeout.
-bool writeAll(int fd, const QByteArray& bytes, bool socket) {
+// Writes everything; fails when the other end refuses it or takes nothing for `stall`.
+bool writeAll(int fd, const QByteArray& bytes, bool socket, std::chrono::milliseconds stall) {
     const char* at = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
@@ -111,7 +112,7 @@ bool writeAll(int fd, const QByteArray& bytes, bool socket) {
         } else if (written < 0 && errno == EINTR) {
             continue;
         } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!waitFor(fd, POLLOUT, Clock::now() + kWriteTimeout))
+            if (!waitFor(fd, POLLOUT, Clock::now() + stall))
                 return false;
         } else {
             return false;
@@ -147,7 +148,7 @@ void writeToDevice(const PrinterPort& port, const QByteArray& bytes, const QStri
     bool written = false;
     {
         const SigpipeHeld held;
-        written = writeAll(fd.get(), bytes, false);
+        written = writeAll(fd.get(), bytes, false, kWriteTimeout);
     }
     if (!written)
         throw PrintError(sendFailedText());
@@ -155,8 +156,8 @@ void writeToDevice(const PrinterPort& port, const QByteArray& bytes, const QStri
         throw PrintError(closeFailedText());
 }
 
-// Connects to the first address that answers within kConnectTimeout (all addresses together).
-int connectNetwork(const PrinterPort& port, const QString& porta) {
+// Connects to the first address that answers within `bound` (all addresses together).
+int connectNetwork(const PrinterPort& port, const QString& porta, std::chrono::milliseconds bound) {
     addrinfo hints{};
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_NUMERICSERV;
@@ -164,7 +165,7 @@ int connectNetwork(const PrinterPort& port, const QString& porta) {
     const QByteArray service = QByteArray::number(port.tcpPort);
     if (::getaddrinfo(port.target.toUtf8().constData(), service.constData(), &hints, &found) != 0)
         throw PrintError(openFailedText(porta));
-    const Clock::time_point deadline = Clock::now() + kConnectTimeout;
+    const Clock::time_point deadline = Clock::now() + bound;
     bool anySocket = false;
     int connected = -1;
     for (const addrinfo* at = found; at && connected < 0; at = at->ai_next) {
@@ -188,14 +189,102 @@ int connectNetwork(const PrinterPort& port, const QString& porta) {
     return connected;
 }
 
-void writeToNetwork(const PrinterPort& port, const QByteArray& bytes, const QString& porta) {
-    Descriptor fd(connectNetwork(port, porta));
-    if (!writeAll(fd.get(), bytes, true))
-        throw PrintError(sendFailedText());
-    // The end of the job for the printer: it may then close its side.
+enum class Arrival { Data, End, Failed, Timeout };
+
+// Appends what the printer sends next to `into`, waiting for it until the deadline.
+Arrival receive(int fd, Clock::time_point deadline, QByteArray& into) {
+    for (;;) {
+        char buffer[4096];
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got > 0) {
+            into.append(buffer, got);
+            return Arrival::Data;
+        }
+        if (got == 0)
+            return Arrival::End;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return Arrival::Failed;  // ECONNRESET: the printer dropped the job
+        if (!waitFor(fd, POLLIN, deadline))
+            return Arrival::Timeout;
+    }
+}
+
+// Our end of the job, then the printer's: it closes its side once it has read everything. What it
+// sends before is dropped. False on a reset or when the printer did not close within `bound`.
+bool printerClosedAfterEnd(int fd, std::chrono::milliseconds bound) {
+    if (::shutdown(fd, SHUT_WR) != 0)
+        return false;  // the connection is gone already
+    const Clock::time_point deadline = Clock::now() + bound;
+    QByteArray dropped;
+    for (;;) {
+        dropped.clear();
+        switch (receive(fd, deadline, dropped)) {
+            case Arrival::Data:
+                if (Clock::now() >= deadline)
+                    return false;
+                continue;
+            case Arrival::End:
+                return true;
+            case Arrival::Failed:
+            case Arrival::Timeout:
+                return false;
+        }
+    }
+}
+
+// The end of a job the printer has already answered for: no wait for its close. What it still sent
+// is read first, as closing with unread data would reset the connection.
+void endAnsweredJob(Descriptor& fd) {
     ::shutdown(fd.get(), SHUT_WR);
+    QByteArray dropped;
+    while (receive(fd.get(), Clock::now(), dropped) == Arrival::Data)
+        dropped.clear();
     if (!fd.close())
         throw PrintError(closeFailedText());
+}
+
+const QByteArray kHostStatusQuery = QByteArrayLiteral("~HS");
+const QByteArray kCancelAll = QByteArrayLiteral("~JA");
+// Far more than three status strings; a printer that sends more is not answering the query.
+constexpr qsizetype kLongestStatusAnswer = 1024;
+
+// The printer's answer to kHostStatusQuery. Throws PrintError: sendFailedText() on a reset,
+// noStatusAnswerText() when no complete, well-formed answer came within `bound`.
+HostStatus awaitStatus(int fd, const QString& porta, std::chrono::milliseconds bound) {
+    const Clock::time_point deadline = Clock::now() + bound;
+    QByteArray answer;
+    for (;;) {
+        const HostStatusAnswer read = parseHostStatus(answer);
+        if (read.state == HostStatusAnswer::State::Complete)
+            return read.status;
+        if (read.state == HostStatusAnswer::State::Garbled || answer.size() > kLongestStatusAnswer ||
+            Clock::now() >= deadline)
+            throw PrintError(noStatusAnswerText(porta));
+        switch (receive(fd, deadline, answer)) {
+            case Arrival::Data:
+                break;
+            case Arrival::Failed:
+                throw PrintError(sendFailedText());
+            case Arrival::End:
+            case Arrival::Timeout:
+                throw PrintError(noStatusAnswerText(porta));
+        }
+    }
+}
+
+void writeToNetwork(const PrinterPort& port, const QByteArray& bytes, const QString& porta,
+                    const PortWaits& waits) {
+    Descriptor fd(connectNetwork(port, porta, waits.connect));
+    if (!writeAll(fd.get(), bytes, true, waits.write) || !printerClosedAfterEnd(fd.get(), waits.delivery))
+        throw PrintError(sendFailedText());
+    if (!fd.close())
+        throw PrintError(closeFailedText());
+}
+
+bool queriesStatus(const PrinterPort& port) {
+    return port.kind == PrinterPort::Kind::Network && port.answersStatus;
 }
 
 }  // namespace
@@ -218,9 +307,14 @@ QString connectionFailedText(const QString& porta) {
 }
 
 void writeToPlace(const PrinterPort& port, const QByteArray& bytes, const QString& porta) {
+    writeToPlace(port, bytes, porta, PortWaits{});
+}
+
+void writeToPlace(const PrinterPort& port, const QByteArray& bytes, const QString& porta,
+                  const PortWaits& waits) {
     switch (port.kind) {
         case PrinterPort::Kind::Network:
-            writeToNetwork(port, bytes, porta);
+            writeToNetwork(port, bytes, porta, waits);
             return;
         case PrinterPort::Kind::Device:
         case PrinterPort::Kind::File:
@@ -230,6 +324,39 @@ void writeToPlace(const PrinterPort& port, const QByteArray& bytes, const QStrin
             break;
     }
     throw PrintError(connectionFailedText(porta));
+}
+
+void writeLabelToPlace(const PrinterPort& port, const QByteArray& bytes, const QString& porta,
+                       const PortWaits& waits) {
+    if (!queriesStatus(port)) {
+        writeToPlace(port, bytes, porta, waits);
+        return;
+    }
+    Descriptor fd(connectNetwork(port, porta, waits.connect));
+    if (!writeAll(fd.get(), bytes + kHostStatusQuery, true, waits.write))
+        throw PrintError(sendFailedText());
+    const QString notReady = printerNotReadyText(awaitStatus(fd.get(), porta, waits.status), false, porta);
+    if (!notReady.isEmpty()) {
+        // The label waits in the printer and would come out once somebody resumes it, for a box that
+        // is by then out of the record. The close is awaited so that the cancel is not lost.
+        if (writeAll(fd.get(), kCancelAll, true, waits.write))
+            printerClosedAfterEnd(fd.get(), waits.delivery);
+        throw PrintError(notReady);
+    }
+    endAnsweredJob(fd);
+}
+
+void checkPrinterReady(const PrinterPort& port, const QString& porta, const PortWaits& waits) {
+    if (!queriesStatus(port))
+        return;
+    Descriptor fd(connectNetwork(port, porta, waits.connect));
+    if (!writeAll(fd.get(), kHostStatusQuery, true, waits.write))
+        throw PrintError(sendFailedText());
+    const HostStatus status = awaitStatus(fd.get(), porta, waits.status);
+    endAnsweredJob(fd);
+    const QString notReady = printerNotReadyText(status, true, porta);
+    if (!notReady.isEmpty())
+        throw PrintError(notReady);
 }
 
 }  // namespace labels

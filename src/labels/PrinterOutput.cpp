@@ -21,7 +21,7 @@ void sendToPort(const QString& porta, const QByteArray& bytes) {
             throw PrintError(sendFailedText());
         return;
     }
-    writeToPlace(port, bytes, porta);
+    writeLabelToPlace(port, bytes, porta);
 }
 
 QString quotedFileText(const QString& problem, const QString& arquivo) {
@@ -35,6 +35,16 @@ void EnviaImpressora(const QString& texto, const QString& porta) {
         return;
     try {
         sendToPort(porta, texto.toUtf8() + "\r\n");
+    } catch (const PrintError&) {
+        throw;
+    } catch (const std::exception&) {
+        throw PrintError(connectionFailedText(porta));
+    }
+}
+
+void VerificaImpressora(const QString& porta) {
+    try {
+        checkPrinterReady(resolvePrinterPort(porta), porta);
     } catch (const PrintError&) {
         throw;
     } catch (const std::exception&) {

@@ -16,8 +16,18 @@ using MessageSink = std::function<void(const QString& text, int fontSize)>;
 
 // Sends `texto` in UTF-8 followed by CR LF to `porta`; a blank text sends nothing. Throws
 // PrintError with the operator's text of the step that failed; a spooler that does not take the job
-// fails as a write ("Problemas ao enviar dados para a impressora !").
+// fails as a write ("Problemas ao enviar dados para a impressora !"). A label on a network printer
+// has gone only once the printer took it (see writeLabelToPlace in PortWriter.h): it closed its side
+// after the label, or, on a port whose printer answers a host status query, answered that it can
+// print.
 void EnviaImpressora(const QString& texto, const QString& porta);
+
+// Before a run's first label: when the printer of `porta` answers a host status query (the
+// [PrinterStatus] settings, network printers only), asks it and throws PrintError when it cannot
+// take a label now (no paper or ribbon, paused, head open, receive buffer full: "Impressora em pausa
+// (porta LPT1) !") or did not answer ("A impressora da porta LPT1 não respondeu à consulta de
+// estado !"). Does nothing for any other port.
+void VerificaImpressora(const QString& porta);
 
 // Sends `dados` as they are as a raw CUPS job ("Spooler Document Name") to the first destination
 // whose name contains `fragmento` (any case), else to the default destination. Returns false, and

@@ -13,6 +13,7 @@ namespace {
 struct Settings {
     std::mutex mutex;
     QMap<QString, QString> devices;
+    QSet<QString> statusPorts;
 };
 
 Settings& settings() {
@@ -62,18 +63,33 @@ PrinterPort resolvePrinterPort(const QString& porta, const QMap<QString, QString
     return resolvePlace(name);
 }
 
+PrinterPort resolvePrinterPort(const QString& porta, const QMap<QString, QString>& devices,
+                               const QSet<QString>& statusPorts) {
+    PrinterPort port = resolvePrinterPort(porta, devices);
+    port.answersStatus =
+        port.kind == PrinterPort::Kind::Network && statusPorts.contains(porta.trimmed().toUpper());
+    return port;
+}
+
 PrinterPort resolvePrinterPort(const QString& porta) {
     QMap<QString, QString> devices;
+    QSet<QString> statusPorts;
     {
         std::lock_guard lock(settings().mutex);
         devices = settings().devices;
+        statusPorts = settings().statusPorts;
     }
-    return resolvePrinterPort(porta, devices);
+    return resolvePrinterPort(porta, devices, statusPorts);
 }
 
 void usePortSettings(const QMap<QString, QString>& devices) {
     std::lock_guard lock(settings().mutex);
     settings().devices = devices;
+}
+
+void usePrinterStatusSettings(const QSet<QString>& statusPorts) {
+    std::lock_guard lock(settings().mutex);
+    settings().statusPorts = statusPorts;
 }
 
 }  // namespace labels

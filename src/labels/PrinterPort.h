@@ -4,6 +4,7 @@
 // printer); every output routine resolves them here, so a name always leads to the same place.
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 namespace labels {
@@ -20,6 +21,10 @@ struct PrinterPort {
     // Device and File: the path. Network: the host name or address.
     QString target;
     quint16 tcpPort = 0;  // Network only
+    // Network only: the printer answers a host status query (~HS), so each label is checked with one
+    // and the run can ask whether the printer is ready. Other kinds never set it: a device or a
+    // spooler queue gives no answer back on the way the label went.
+    bool answersStatus = false;
 
     bool operator==(const PrinterPort&) const = default;
 };
@@ -31,11 +36,18 @@ struct PrinterPort {
 // and "COMn" (any case): /dev/usb/lp<n-1> and /dev/ttyS<n-1>. An absolute path: Device under /dev,
 // else File. Anything else: a File relative to the working directory. Surrounding blanks are ignored.
 PrinterPort resolvePrinterPort(const QString& porta, const QMap<QString, QString>& devices);
-// The same with the settings given to usePortSettings().
+// The same, and `answersStatus` set when the port resolves to Network and `statusPorts` (upper-case
+// names, the [PrinterStatus] settings) holds the name as given (trimmed, any case).
+PrinterPort resolvePrinterPort(const QString& porta, const QMap<QString, QString>& devices,
+                               const QSet<QString>& statusPorts);
+// The same with the settings given to usePortSettings() and usePrinterStatusSettings().
 PrinterPort resolvePrinterPort(const QString& porta);
 
 // The [Ports] settings of the installation (session::ModuleSettings::ports), given once at start-up;
 // safe to call while labels print.
 void usePortSettings(const QMap<QString, QString>& devices);
+// The [PrinterStatus] settings (session::ModuleSettings::loadPrinterStatus): the port names whose
+// printer answers ~HS. Given once at start-up beside usePortSettings(); safe while labels print.
+void usePrinterStatusSettings(const QSet<QString>& statusPorts);
 
 }  // namespace labels

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <sys/stat.h>
 
@@ -49,6 +50,23 @@ int ModuleSettings::loadMaxLabelCount(const QString& file) {
     const int value = platform::IniFile(file).readInteger(QStringLiteral("Labels"),
                                                           QStringLiteral("MaxCount"), kDefaultMaxLabelCount);
     return value > 0 ? value : kDefaultMaxLabelCount;
+}
+
+QSet<QString> ModuleSettings::loadPrinterStatus(const QString& file) {
+    QSet<QString> ports;
+    if (!QFileInfo::exists(file))
+        return ports;
+    const platform::IniFile ini(file);
+    const QString section = QStringLiteral("PrinterStatus");
+    static const QStringList switchedOn = {QStringLiteral("1"), QStringLiteral("yes"), QStringLiteral("true"),
+                                           QStringLiteral("sim"), QStringLiteral("on")};
+    for (const QString& key : ini.readSection(section)) {
+        // A "; why" after the value, as in the settings' examples, is not part of it.
+        const QString value = ini.readString(section, key, QString()).section(u';', 0, 0).trimmed();
+        if (switchedOn.contains(value, Qt::CaseInsensitive))
+            ports.insert(key.trimmed().toUpper());
+    }
+    return ports;
 }
 
 ModuleSettings ModuleSettings::load(const QString& file) {

@@ -15,8 +15,13 @@
 //   LPT1=/dev/usb/lp0       ; a device, a file or a network printer such as 10.1.2.3:9100
 //   [Labels]                ; optional: norda-label
 //   MaxCount=5000           ; the most labels one run may ask for (default 1000)
+//   [PrinterStatus]         ; optional: ports whose printer answers a host status query (~HS)
+//   LPT1=1                  ; 1, yes, true, sim or on; network printers only, ignored for others
+//   127.0.0.1:9100=yes      ; a port name as the workstation gives it ("[::1]:9100" cannot be a key:
+//                           ; a line that starts with '[' is a section)
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <stdexcept>
@@ -60,6 +65,9 @@ struct ModuleSettings {
     // [Labels] MaxCount; never fails (a missing file or key, or a value that is not a positive
     // whole number, gives kDefaultMaxLabelCount).
     static int loadMaxLabelCount(const QString& file);
+    // The [PrinterStatus] section only: the port names (upper case) switched on; never fails (a
+    // missing file or section gives none).
+    static QSet<QString> loadPrinterStatus(const QString& file);
 };
 
 }  // namespace session
