@@ -335,12 +335,23 @@ void writeLabelToPlace(const PrinterPort& port, const QByteArray& bytes, const Q
     Descriptor fd(connectNetwork(port, porta, waits.connect));
     if (!writeAll(fd.get(), bytes + kHostStatusQuery, true, waits.write))
         throw PrintError(sendFailedText());
-    const QString notReady = printerNotReadyText(awaitStatus(fd.get(), porta, waits.status), false, porta);
-    if (!notReady.isEmpty()) {
-        // The label waits in the printer and would come out once somebody resumes it, for a box that
-        // is by then out of the record. The close is awaited so that the cancel is not lost.
+    // A label not known to be printed waits in the printer and would come out once somebody resumes
+    // it, for a box that is by then out of the record: it is cancelled. A printer in trouble may not
+    // answer at all, so silence cancels too. The close is awaited so that the cancel is not lost.
+    auto cancel = [&] {
         if (writeAll(fd.get(), kCancelAll, true, waits.write))
             printerClosedAfterEnd(fd.get(), waits.delivery);
+    };
+    HostStatus status;
+    try {
+        status = awaitStatus(fd.get(), porta, waits.status);
+    } catch (const PrintError&) {
+        cancel();
+        throw;
+    }
+    const QString notReady = printerNotReadyText(status, false, porta);
+    if (!notReady.isEmpty()) {
+        cancel();
         throw PrintError(notReady);
     }
     endAnsweredJob(fd);

@@ -343,9 +343,11 @@ TEST_F(PrinterDeliveryTest, printer_that_answers_it_can_print_took_the_label) {
 
 TEST_F(PrinterDeliveryTest, label_fails_when_the_printer_does_not_answer_the_status_query) {
     const QByteArray good = statusAnswer({});
+    // A printer in trouble may keep quiet: what it holds is cancelled, unless it is gone.
     const struct {
         const char* printer;
         ScriptedPrinter::Script script;
+        bool cancelled = true;
     } cases[] = {
         {"never answers",
          [](ScriptedPrinter& printer, int connection) {
@@ -365,7 +367,8 @@ TEST_F(PrinterDeliveryTest, label_fails_when_the_printer_does_not_answer_the_sta
              ScriptedPrinter::Served served;
              printer.readUntil(connection, served.received, "~HS");
              return served;
-         }},
+         },
+         false},
     };
     for (const auto& c : cases) {
         ScriptedPrinter printer(c.script);
@@ -373,7 +376,9 @@ TEST_F(PrinterDeliveryTest, label_fails_when_the_printer_does_not_answer_the_sta
         EXPECT_EQ(sendLabelWaiting(kShortWaits),
                   QStringLiteral("A impressora da porta LPT7 não respondeu à consulta de estado !"))
             << c.printer;
-        EXPECT_EQ(printer.waitForJobs(1), std::vector<QByteArray>{kLabelBytes + "~HS"}) << c.printer;
+        EXPECT_EQ(printer.waitForJobs(1),
+                  std::vector<QByteArray>{kLabelBytes + (c.cancelled ? "~HS~JA" : "~HS")})
+            << c.printer;
     }
 }
 
