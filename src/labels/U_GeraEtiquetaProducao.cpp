@@ -8,6 +8,8 @@
 #include "labels/DesfazEtiqueta.h"
 #include "labels/EtapasEtiqueta.h"
 #include "labels/EtiquetaPendente.h"
+#include "labels/PrintError.h"
+#include "labels/PrinterOutput.h"
 #include "labels/U_EtiquetaZPL.h"
 #include "platform/NumberFormat.h"
 #include "session/SharedRoutines.h"
@@ -319,6 +321,15 @@ void TGeraEtiquetaTesteira::corpo() {
             }
         });
     resolvePendentes();
+    // A printer that says it cannot print (no paper, paused, head open) gets no box recorded for it.
+    if (etiqueta.imprimeTesteira && !etiqueta.usaSpoolImpressora) {
+        try {
+            VerificaImpressora(etiqueta.portaImpressora);
+        } catch (const PrintError& e) {
+            mensagem(e.message(), 20, true);
+            return;
+        }
+    }
     for (int i = 0; i < etiqueta.qtdEtiquetas; ++i) {
         if (estado_->terminarPedido()) {
             FprocessoTerminado = true;

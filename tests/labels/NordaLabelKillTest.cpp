@@ -20,6 +20,7 @@
 namespace {
 
 const QString kTerminal = QStringLiteral("KILL-TEST");
+constexpr int kSlowLayout = 901;
 
 class NordaLabelKillTest : public ::testing::Test {
 protected:
@@ -32,6 +33,19 @@ protected:
         // A printer that takes a little while to say it took the label: kills land while labels
         // are leaving as well as between them.
         printer.setCloseDelay(std::chrono::milliseconds(4));
+        // The demo's box label with a data query that takes a few milliseconds: kills land between
+        // a box's recording and its label leaving too.
+        auto session = erpdb::Session::openTrusted(path);
+        session->execute(
+            QStringLiteral(
+                "insert into norda_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, "
+                "layout_etiqueta, layout_etiqueta_300dpi, layout_etiqueta_600dpi) "
+                "select :lento, descricao, ativo, novo_layout, 'SELECT x.*, (SELECT COUNT(*) FROM "
+                "norda_pcp.lote_entrada a, norda_pcp.lote_entrada b WHERE a.id_lote_entrada <= 400 AND "
+                "b.id_lote_entrada <= 400) LENTO FROM (' || sql || chr(10) || ') x', layout_etiqueta, "
+                "layout_etiqueta_300dpi, layout_etiqueta_600dpi from norda_ven.layout_exp where "
+                "id_layout_exp = :caixa"),
+            {{QStringLiteral("lento"), kSlowLayout}, {QStringLiteral("caixa"), erpdb::demo::kBoxLayout}});
     }
 
     QProcess* start(const QStringList& args) {
@@ -83,7 +97,7 @@ TEST_F(NordaLabelKillTest, a_run_killed_anywhere_leaves_every_box_with_its_label
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 random(seed);
     const QStringList run{QStringLiteral("--layout"),
-                          QString::number(erpdb::demo::kBoxLayout),
+                          QString::number(kSlowLayout),
                           QStringLiteral("--port"),
                           printer.portName(),
                           QStringLiteral("--order-item"),
@@ -130,10 +144,6 @@ TEST_F(NordaLabelKillTest, a_run_killed_anywhere_leaves_every_box_with_its_label
     const QSet<QString> recorded =
         column(QStringLiteral("select numero_caixa from norda_pcp.lote_entrada where nome_terminal = :t"));
     ASSERT_FALSE(recorded.isEmpty());
-    std::printf("recorded %lld printed %lld out %lld kept %lld taken out %lld\n",
-                static_cast<long long>(recorded.size()), static_cast<long long>(printed.size()),
-                static_cast<long long>(out.size()), static_cast<long long>(kept.size()),
-                static_cast<long long>(takenOut.size()));
     EXPECT_FALSE(takenOut.isEmpty() && kept.isEmpty()) << "no kill left anything to resolve";
     for (const QString& box : recorded)
         EXPECT_TRUE(printed.contains(box) || kept.contains(box))
