@@ -1,8 +1,9 @@
 // A run of 1,000 box labels through the label engine as the weighing station asks for them:
 // validated, recorded as boxes and printed with the demo's template box layout to a network printer
 // on 127.0.0.1 (a listener of this program). Beside it, the bare statements of the same steps for
-// each label (box numbering, the checks, the lot entry, the layout, the printer resolution, the
-// template and its data, the layout's date of use), run one after another on the same database
+// each label (box numbering, the checks, the lot entry and its pending mark, the layout, the printer
+// resolution, the template and its data, the mark's states and the layout's date of use), run one
+// after another on the same database
 // through the stand-in's session, without the engine: no thread, no label text, no printer. Each
 // path runs on a fresh copy of the demo database.
 #include "BenchSetup.h"
@@ -12,6 +13,7 @@
 #include "erpdb/ErpDatabase.h"
 #include "erpdb/Session.h"
 #include "labels/U_GeraEtiquetaProducao.h"
+#include "platform/System.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -105,6 +107,8 @@ double engine(erpdb::Session& session, bench::Printer& printer, bool& ok) {
 double bare(erpdb::Session& s, QString& layoutSql, bool onceARun) {
     const QDateTime now = QDateTime::currentDateTime();
     const P line{{QStringLiteral("1"), 1}};
+    const QString maquina = platform::System::hostName();
+    const QString processo = platform::System::processIdentity();
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < kLabels; ++i) {
@@ -182,6 +186,15 @@ double bare(erpdb::Session& s, QString& layoutSql, bool onceARun) {
                    {QStringLiteral("OP"), erpdb::demo::kProductionOrder},
                    {QStringLiteral("ITEM"), erpdb::demo::kProductionItem},
                    {QStringLiteral("IMPRESSA"), now}});
+        // The box's pending mark, written with it: its label has not come out yet.
+        s.execute(
+            QStringLiteral("INSERT INTO NORDA_PCP.ETIQUETA_PENDENTE (ID_LOTE_ENTRADA, NUMERO_CAIXA, "
+                           "SITUACAO, ESTACAO, MAQUINA, PROCESSO, DATA_CRIACAO) VALUES (:ID, :NUMERO, 'G', "
+                           "'CAIXA-01', :MAQUINA, :PROCESSO, SYSDATE)"),
+            {{QStringLiteral("ID"), id},
+             {QStringLiteral("NUMERO"), numero},
+             {QStringLiteral("MAQUINA"), maquina},
+             {QStringLiteral("PROCESSO"), processo}});
         // The layout, the workstation's printer resolution, the template and its data.
         if (first) {
             s.query(
@@ -198,8 +211,14 @@ double bare(erpdb::Session& s, QString& layoutSql, bool onceARun) {
                                "FROM NORDA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :ID AND NOVO_LAYOUT = 1"),
                 {{QStringLiteral("ID"), erpdb::demo::kBoxLayout}});
         s.query(layoutSql, {{QStringLiteral("NUMERO_CAIXA"), numero}});
+        // The label leaves; once it is out, the layout's date of use and the mark's end.
+        s.execute(QStringLiteral(
+                      "UPDATE NORDA_PCP.ETIQUETA_PENDENTE SET SITUACAO = 'E' WHERE ID_LOTE_ENTRADA = :ID"),
+                  {{QStringLiteral("ID"), id}});
         s.execute(QStringLiteral("BEGIN NORDA_VEN.PKG_LAYOUT_EXP.SETAR_DATA_UTILIZACAO(:ID); END;"),
                   {{QStringLiteral("ID"), erpdb::demo::kBoxLayout}});
+        s.execute(QStringLiteral("DELETE FROM NORDA_PCP.ETIQUETA_PENDENTE WHERE ID_LOTE_ENTRADA = :ID"),
+                  {{QStringLiteral("ID"), id}});
     }
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
