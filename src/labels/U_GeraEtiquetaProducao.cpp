@@ -349,7 +349,8 @@ void TGeraEtiquetaTesteira::corpo() {
         }
         encerraPendencia(QString());
         anota();
-        if (!continua || falhasDemais())
+        // After the last label there is nothing left to stop.
+        if (!continua || (i + 1 < etiqueta.qtdEtiquetas && falhasDemais()))
             return;
     }
 }
