@@ -20,7 +20,6 @@
 #include <QStatusBar>
 #include <QWidget>
 
-#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -145,25 +144,36 @@ bool TEtiquetaRun::FprocessoTerminado() const {
     return estado_->terminado;
 }
 
-bool TEtiquetaRun::WaitFor(int ms) const {
-    if (!estado_)
-        return true;
+namespace {
+
+// Waits on the run's state until `pronto` holds, at most `ms` milliseconds (negative: as long as it
+// takes); true when it held. On the user-interface thread the run's calls to that thread (progress,
+// refreshes, messages) are served between short waits, as the run may be waiting for them.
+template <typename Pronto>
+bool espera(detail::EstadoExecucao& estado, int ms, Pronto pronto) {
     using Clock = std::chrono::steady_clock;
     const auto limite = Clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
     const bool naInterface = ui::isUiThread();
     for (;;) {
-        // The run may be waiting for this thread; serve it between short waits.
         if (naInterface)
             ui::runPendingCalls();
-        std::unique_lock lock(estado_->mutex);
+        std::unique_lock lock(estado.mutex);
         auto fim = Clock::now() + std::chrono::milliseconds(naInterface ? 2 : 100);
         if (ms >= 0 && fim > limite)
             fim = limite;
-        if (estado_->mudou.wait_until(lock, fim, [this] { return estado_->terminado; }))
+        if (estado.mudou.wait_until(lock, fim, pronto))
             return true;
         if (ms >= 0 && Clock::now() >= limite)
             return false;
     }
+}
+
+}  // namespace
+
+bool TEtiquetaRun::WaitFor(int ms) const {
+    if (!estado_)
+        return true;
+    return espera(*estado_, ms, [this] { return estado_->terminado; });
 }
 
 void TEtiquetaRun::Desliga() const {
@@ -183,21 +193,8 @@ QList<ResultadoEtiqueta> TEtiquetaRun::Resultados() const {
 bool TEtiquetaRun::AguardaResultado(qsizetype vistos, int ms) const {
     if (!estado_)
         return true;
-    using Clock = std::chrono::steady_clock;
-    const auto limite = Clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
-    const bool naInterface = ui::isUiThread();
-    for (;;) {
-        // As in WaitFor: the run may be waiting for this thread to show a message.
-        if (naInterface)
-            ui::runPendingCalls();
-        std::unique_lock lock(estado_->mutex);
-        const auto fim = std::min(limite, Clock::now() + std::chrono::milliseconds(naInterface ? 2 : 100));
-        if (estado_->mudou.wait_until(
-                lock, fim, [&] { return estado_->terminado || estado_->resultados.size() > vistos; }))
-            return true;
-        if (Clock::now() >= limite)
-            return false;
-    }
+    return espera(*estado_, ms < 0 ? 0 : ms,
+                  [&] { return estado_->terminado || estado_->resultados.size() > vistos; });
 }
 
 // ---- the run ---------------------------------------------------------------------------------

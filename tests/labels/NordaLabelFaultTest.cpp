@@ -1,28 +1,15 @@
 // norda-label recording boxes on the demo plant while norda-printer plays each printer fault: the
 // boxes left in the production record are exactly the boxes whose label the printer printed.
-#include "demo/Demo.h"
-#include "erpdb/Session.h"
+#include "DemoPlantFixture.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QSet>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace {
 
-class NordaLabelFaultTest : public ::testing::Test {
+class NordaLabelFaultTest : public labelstest::DemoPlantTest {
 protected:
-    void SetUp() override {
-        // The same file-based run either way: once is enough.
-        if (qEnvironmentVariable("NORDA_TEST_BACK_END") == u"server")
-            GTEST_SKIP() << "runs on the file back end";
-        path = dir.filePath(QStringLiteral("demo.db"));
-        erpdb::demo::createDemoDatabase(path, QStringLiteral("caixa-01"));
-    }
     void TearDown() override {
         if (printer.state() != QProcess::NotRunning) {
             printer.terminate();
@@ -61,36 +48,23 @@ protected:
         QString errors;
     };
     Outcome label(const QString& port, const QString& settings, int count) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("NORDA_PASSWORD"), QString::fromLatin1(erpdb::demo::kDemoPassword));
-        env.insert(QStringLiteral("NORDA_PALLET_CONFIG"), settings);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(NORDA_LABEL_PATH),
-                {QStringLiteral("--database"), path, QStringLiteral("--user"),
-                 QString::fromLatin1(erpdb::demo::kDemoUser), QStringLiteral("--layout"),
-                 QString::number(erpdb::demo::kBoxLayout), QStringLiteral("--port"), port,
-                 QStringLiteral("--order-item"), QString::number(erpdb::demo::kProductionItem),
-                 QStringLiteral("--net"), QStringLiteral("15.25"), QStringLiteral("--pieces"),
-                 QStringLiteral("12"), QStringLiteral("--count"), QString::number(count),
-                 QStringLiteral("--record"), QStringLiteral("--terminal"),
-                 QStringLiteral("FAULT-%1").arg(printers)});
-        EXPECT_TRUE(p.waitForFinished(120000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+        const std::unique_ptr<QProcess> p = startLabel(
+            {QStringLiteral("--layout"), QString::number(erpdb::demo::kBoxLayout), QStringLiteral("--port"),
+             port, QStringLiteral("--order-item"), QString::number(erpdb::demo::kProductionItem),
+             QStringLiteral("--net"), QStringLiteral("15.25"), QStringLiteral("--pieces"),
+             QStringLiteral("12"), QStringLiteral("--count"), QString::number(count),
+             QStringLiteral("--record"), QStringLiteral("--terminal"), terminal()},
+            settings);
+        EXPECT_TRUE(p->waitForFinished(120000));
+        return {p->exitCode(), QString::fromUtf8(p->readAllStandardError())};
     }
+    QString terminal() const { return QStringLiteral("FAULT-%1").arg(printers); }
     QSet<QString> recordedBoxes() {
-        auto session = erpdb::Session::openTrusted(path);
-        const db::ResultSet rows = session->query(
+        return column(
             QStringLiteral("select numero_caixa from norda_pcp.lote_entrada where nome_terminal = :t"),
-            {{QStringLiteral("t"), QStringLiteral("FAULT-%1").arg(printers)}});
-        QSet<QString> boxes;
-        for (int row = 0; row < rows.rowCount; ++row)
-            boxes.insert(rows.at(row, 0).toString());
-        return boxes;
+            {{QStringLiteral("t"), terminal()}});
     }
 
-    QTemporaryDir dir;
-    QString path;
     QProcess printer;
     QString folder;
     int printers = 0;

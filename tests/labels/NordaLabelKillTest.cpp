@@ -1,15 +1,10 @@
 // A recording run of norda-label killed at random moments, as a weighing station that loses power
 // would be: afterwards every box in the production record has its label at the printer or was named
 // as one to check, and no label at the printer belongs to a box that is not in the record.
-#include "demo/Demo.h"
-#include "erpdb/Session.h"
-
+#include "DemoPlantFixture.h"
 #include "support/Receivers.h"
 
-#include <QProcess>
 #include <QRegularExpression>
-#include <QSet>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -22,14 +17,12 @@ namespace {
 const QString kTerminal = QStringLiteral("KILL-TEST");
 constexpr int kSlowLayout = 901;
 
-class NordaLabelKillTest : public ::testing::Test {
+class NordaLabelKillTest : public labelstest::DemoPlantTest {
 protected:
     void SetUp() override {
-        // The same file-based run either way: once is enough.
-        if (qEnvironmentVariable("NORDA_TEST_BACK_END") == u"server")
-            GTEST_SKIP() << "runs on the file back end";
-        path = dir.filePath(QStringLiteral("demo.db"));
-        erpdb::demo::createDemoDatabase(path, QStringLiteral("caixa-01"));
+        DemoPlantTest::SetUp();
+        if (IsSkipped())
+            return;
         // A printer that takes a little while to say it took the label: kills land while labels
         // are leaving as well as between them.
         printer.setCloseDelay(std::chrono::milliseconds(4));
@@ -48,20 +41,6 @@ protected:
             {{QStringLiteral("lento"), kSlowLayout}, {QStringLiteral("caixa"), erpdb::demo::kBoxLayout}});
     }
 
-    QProcess* start(const QStringList& args) {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("NORDA_PASSWORD"), QString::fromLatin1(erpdb::demo::kDemoPassword));
-        env.remove(QStringLiteral("NORDA_PALLET_CONFIG"));
-        p->setProcessEnvironment(env);
-        p->start(QStringLiteral(NORDA_LABEL_PATH),
-                 QStringList{QStringLiteral("--database"), path, QStringLiteral("--user"),
-                             QString::fromLatin1(erpdb::demo::kDemoUser)} +
-                     args);
-        EXPECT_TRUE(p->waitForStarted());
-        return p;
-    }
-
     // What a finished run said: the boxes that came out, and what it resolved.
     void collect(QProcess& p) {
         for (const QString& line :
@@ -77,17 +56,6 @@ protected:
         }
     }
 
-    QSet<QString> column(const QString& sql) {
-        auto session = erpdb::Session::openTrusted(path);
-        QSet<QString> values;
-        const db::ResultSet rows = session->query(sql, {{QStringLiteral("t"), kTerminal}});
-        for (int row = 0; row < rows.rowCount; ++row)
-            values.insert(rows.at(row, 0).toString());
-        return values;
-    }
-
-    QTemporaryDir dir;
-    QString path;
     testsupport::TcpReceiver printer;
     QSet<QString> out, kept, takenOut;
 };
@@ -115,7 +83,7 @@ TEST_F(NordaLabelKillTest, a_run_killed_anywhere_leaves_every_box_with_its_label
                           kTerminal};
     constexpr int kRounds = 60;
     for (int round = 0; round < kRounds; ++round) {
-        std::unique_ptr<QProcess> p(start(run));
+        const std::unique_ptr<QProcess> p = startLabel(run);
         if (round % 3 == 0) {
             // Anywhere from the start: logging in, the first box, its label.
             QThread::usleep(std::uniform_int_distribution<unsigned long>(0, 60000)(random));
@@ -128,7 +96,7 @@ TEST_F(NordaLabelKillTest, a_run_killed_anywhere_leaves_every_box_with_its_label
         p->waitForFinished(10000);
         collect(*p);
     }
-    std::unique_ptr<QProcess> last(start({QStringLiteral("--resolve-pending")}));
+    const std::unique_ptr<QProcess> last = startLabel({QStringLiteral("--resolve-pending")});
     ASSERT_TRUE(last->waitForFinished(30000));
     EXPECT_EQ(last->exitCode(), 0);
     collect(*last);
@@ -142,7 +110,8 @@ TEST_F(NordaLabelKillTest, a_run_killed_anywhere_leaves_every_box_with_its_label
             printed.insert(m.captured(1));
     }
     const QSet<QString> recorded =
-        column(QStringLiteral("select numero_caixa from norda_pcp.lote_entrada where nome_terminal = :t"));
+        column(QStringLiteral("select numero_caixa from norda_pcp.lote_entrada where nome_terminal = :t"),
+               {{QStringLiteral("t"), kTerminal}});
     ASSERT_FALSE(recorded.isEmpty());
     EXPECT_FALSE(takenOut.isEmpty() && kept.isEmpty()) << "no kill left anything to resolve";
     for (const QString& box : recorded)
