@@ -1,12 +1,8 @@
 // The chamber transfer window: the origin and destination chambers and addresses with their
-// look-ups, the listed boxes, and the run that moves them one by one through the box transfer
-// package, showing its progress.
+// look-ups, the listed boxes, and the run's checks, progress and refusal around TransferenciaCamara.
 #include "pallets/U_EnderecamentoCaixaTransferencia.h"
 
-#include "db/Database.h"
-#include "db/DatabaseError.h"
 #include "db/QueryModel.h"
-#include "db/Transaction.h"
 #include "platform/NumberFormat.h"
 #include "session/SharedRoutines.h"
 #include "ui/C_PesquisaGlobal5.h"
@@ -29,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <vector>
 
 namespace pallets {
 namespace {
@@ -63,52 +60,6 @@ const QStringList kCaixasSql{
     QStringLiteral(
         "   AND (:id_endereco_almoxarifado = 0 OR L.ID_ENDERECO_ALMOXARIFADO = :id_endereco_almoxarifado)"),
     QStringLiteral(" ORDER BY 3, 5"),
-};
-
-// The destination addresses that forbid mixing and hold another product than the box's: the chosen
-// address, or every address of the chamber when none was chosen. Each case has its own half, so that
-// a chosen address is read by its key instead of walking every address of the chamber for each box.
-QStringList mixingSelect(const QString& enderecos) {
-    return {
-        QStringLiteral(
-            "SELECT NVL(E.PERMITE_MISTURAR_PRODUTOS, 1) PERMITE_MISTURAR_PRODUTOS, L.SEQUENCIAL_PRODUTO,"),
-        QStringLiteral("       P.CODIGO_PRODUTO, P.DESCRICAO,"),
-        QStringLiteral("       (SELECT COUNT(*) FROM NORDA_PCP.ENDERECAMENTO_CAIXA X"),
-        QStringLiteral("          JOIN NORDA_PCP.LOTE_ENTRADA Y ON Y.ID_LOTE_ENTRADA = X.ID_LOTE_ENTRADA"),
-        QStringLiteral(
-            "         WHERE X.ID_ENDERECO_ALMOXARIFADO = E.ID_ENDERECO_ALMOXARIFADO AND X.DATA_SAIDA "
-            "IS NULL"),
-        QStringLiteral("           AND NVL(Y.CANCELADO, 0) = 0 AND Y.ID_REQUISICAO_PRODUTO_ITEM IS NULL)"),
-        QStringLiteral("         CAIXAS_ENDERECADAS,"),
-        QStringLiteral("       B.SEQUENCIAL_PRODUTO SEQUENCIAL_PRODUTO_LEITURA"),
-        QStringLiteral("  FROM NORDA_MAT.ENDERECO_ALMOXARIFADO E"),
-        QStringLiteral("  JOIN NORDA_PCP.ENDERECAMENTO_CAIXA EC ON EC.ID_ENDERECO_ALMOXARIFADO = "
-                       "E.ID_ENDERECO_ALMOXARIFADO"),
-        QStringLiteral("                                     AND EC.DATA_SAIDA IS NULL"),
-        QStringLiteral("  JOIN NORDA_PCP.LOTE_ENTRADA L ON L.ID_LOTE_ENTRADA = EC.ID_LOTE_ENTRADA"),
-        QStringLiteral("                              AND NVL(L.CANCELADO, 0) = 0 AND "
-                       "L.ID_REQUISICAO_PRODUTO_ITEM IS NULL"),
-        QStringLiteral("  JOIN NORDA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"),
-        QStringLiteral("  JOIN NORDA_PCP.LOTE_ENTRADA B ON B.NUMERO_CAIXA = :NUMERO_CAIXA"),
-        QStringLiteral(" WHERE E.ID_CAMARA = :ID_CAMARA"),
-        enderecos,
-        QStringLiteral("   AND NVL(E.PERMITE_MISTURAR_PRODUTOS, 1) = 0"),
-        QStringLiteral("   AND L.SEQUENCIAL_PRODUTO <> B.SEQUENCIAL_PRODUTO"),
-        QStringLiteral(
-            " GROUP BY E.ID_ENDERECO_ALMOXARIFADO, E.PERMITE_MISTURAR_PRODUTOS, L.SEQUENCIAL_PRODUTO,"),
-        QStringLiteral("          P.CODIGO_PRODUTO, P.DESCRICAO, B.SEQUENCIAL_PRODUTO"),
-    };
-}
-const QStringList kMisturaSql =
-    mixingSelect(QStringLiteral("   AND E.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO_ALMOXARIFADO")) +
-    QStringList{QStringLiteral("UNION ALL")} +
-    mixingSelect(QStringLiteral("   AND :ID_ENDERECO_ALMOXARIFADO = 0"));
-
-const QStringList kTransfereSql{
-    QStringLiteral(" BEGIN             "),
-    QStringLiteral("   norda_pcp.pkg_enderecamento_caixa.transferir_caixa_camara_end( :p_id_camara_destino, "
-                   ":id_lote_entrada, :id_endereco ); "),
-    QStringLiteral(" END;              "),
 };
 
 // Look-up statements; the only text added to them is the company's and the chamber's code, both
@@ -148,10 +99,6 @@ TF_EnderecamentoCaixaTransferencia::TF_EnderecamentoCaixaTransferencia(QWidget* 
     Q_Caixas.setSql(kCaixasSql);
     for (const char* name : {"codigo_empresa", "id_endereco_almoxarifado", "codigo_camara"})
         Q_Caixas.paramByName(QString::fromLatin1(name)).setDataType(db::ftFloat);
-    Q_ValidaPermiteMisturarProdutos.setSql(kMisturaSql);
-    Q_ValidaPermiteMisturarProdutos.paramByName(QStringLiteral("NUMERO_CAIXA")).setDataType(db::ftString);
-    for (const char* name : {"ID_ENDERECO_ALMOXARIFADO", "ID_CAMARA"})
-        Q_ValidaPermiteMisturarProdutos.paramByName(QString::fromLatin1(name)).setDataType(db::ftFloat);
     buildControls();
 }
 
@@ -400,28 +347,6 @@ void TF_EnderecamentoCaixaTransferencia::btnLocalizarClick() {
     caixasModel_->refresh();
 }
 
-bool TF_EnderecamentoCaixaTransferencia::misturaProibida(const QString& numeroCaixa) {
-    db::Query& q = Q_ValidaPermiteMisturarProdutos;
-    q.close();
-    q.paramByName(QStringLiteral("NUMERO_CAIXA")).setAsString(numeroCaixa);
-    q.paramByName(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")).setAsFloat(v_IdEnderecoDestino);
-    q.paramByName(QStringLiteral("ID_CAMARA")).setAsFloat(v_IdCamaraDestino);
-    q.open();
-    if (q.isEmpty())
-        return false;
-    const QString texto = QStringLiteral("Já existem ") +
-                          q.fieldByName(QStringLiteral("CAIXAS_ENDERECADAS")).asString() +
-                          QStringLiteral(" Caixas/Peças do Produto ") +
-                          q.fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString() + QStringLiteral(" - ") +
-                          q.fieldByName(QStringLiteral("DESCRICAO")).asString() +
-                          QStringLiteral(
-                              " endereçadas neste endereço, e não é permitido misturar Produtos! Por "
-                              "favor, verifique!");
-    q.close();
-    ExibeMensagemEtiquetas(texto);
-    return true;
-}
-
 void TF_EnderecamentoCaixaTransferencia::SpeedButton1Click() {
     const bool atual =
         Q_Caixas.active() &&
@@ -458,7 +383,13 @@ void TF_EnderecamentoCaixaTransferencia::SpeedButton1Click() {
     const int total = Q_Caixas.recordCount();
     pgrTranferencia->setMaximum(total);
     pgrTranferencia->setValue(1);
-    // The grid leaves the list while the run walks it, and comes back whatever the run's end.
+    std::vector<CaixaTransferencia> caixas;
+    caixas.reserve(static_cast<size_t>(total));
+    for (Q_Caixas.first(); !Q_Caixas.eof(); Q_Caixas.next())
+        caixas.push_back({Q_Caixas.fieldByName(QStringLiteral("ID_LOTE_ENTRADA")).asFloat(),
+                          Q_Caixas.fieldByName(QStringLiteral("NUMERO_CAIXA")).asString()});
+    Q_Caixas.first();
+    // The grid leaves the list while the run works, and comes back whatever the run's end.
     cxGridCaixas->setModel(nullptr);
     struct Volta {
         TF_EnderecamentoCaixaTransferencia& w;
@@ -468,40 +399,30 @@ void TF_EnderecamentoCaixaTransferencia::SpeedButton1Click() {
             w.lblCamara->clear();
         }
     } volta{*this};
-    db::Database* banco = db::Database::find(QStringLiteral("Data_Base"));
-    if (!banco)
-        throw db::DatabaseError(QStringLiteral("Database 'Data_Base' not found"));
-    db::Query transfere(*banco);
-    transfere.setSql(kTransfereSql);
-    transfere.paramByName(QStringLiteral("p_id_camara_destino")).setDataType(db::ftFloat);
-    transfere.paramByName(QStringLiteral("id_lote_entrada")).setDataType(db::ftFloat);
-    transfere.paramByName(QStringLiteral("id_endereco")).setDataType(db::ftFloat);
-    const bool comEndereco = edtEnderecoDestino->value() != 0;
     // The progress is shown about every 50 ms rather than for every box: painting it box by box took
     // as long as checking and moving the boxes.
     QElapsedTimer mostrado;
-    // One unit of work: a mixing refusal ends it early and keeps what was moved; a failure undoes it all.
-    db::Transaction::run(*banco, [&] {
-        int n = 0;
-        for (Q_Caixas.first(); !Q_Caixas.eof(); Q_Caixas.next()) {
-            ++n;
-            if (!mostrado.isValid() || mostrado.hasExpired(kProgressoMs) || n == total) {
-                pgrTranferencia->setValue(n);
-                lblCamara->setText(QStringLiteral("Transferindo %1 de %2").arg(n).arg(total));
-                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                mostrado.start();
-            }
-            if (misturaProibida(Q_Caixas.fieldByName(QStringLiteral("NUMERO_CAIXA")).asString()))
+    const ResultadoTransferencia resultado = transferencia_.transfere(
+        caixas, {v_IdCamaraDestino, v_IdEnderecoDestino, edtEnderecoDestino->value() != 0},
+        [&](int posicao, int caixasNaLista) {
+            if (mostrado.isValid() && !mostrado.hasExpired(kProgressoMs) && posicao != caixasNaLista)
                 return;
-            transfere.paramByName(QStringLiteral("p_id_camara_destino")).setAsFloat(v_IdCamaraDestino);
-            transfere.paramByName(QStringLiteral("id_lote_entrada"))
-                .setAsFloat(Q_Caixas.fieldByName(QStringLiteral("ID_LOTE_ENTRADA")).asFloat());
-            transfere.paramByName(QStringLiteral("id_endereco"))
-                .setValue(comEndereco ? QVariant(v_IdEnderecoDestino) : QVariant());
-            transfere.execSQL();
-        }
-    });
+            mostraProgresso(posicao, caixasNaLista);
+            mostrado.start();
+        });
+    // The run has committed what it moved: the refusal waits for the operator with nothing held,
+    // beside the position where the run stopped.
+    if (resultado.recusada()) {
+        mostraProgresso(resultado.posicao(total), total);
+        ExibeMensagemEtiquetas(resultado.recusa);
+    }
     btnLocalizarClick();
+}
+
+void TF_EnderecamentoCaixaTransferencia::mostraProgresso(int posicao, int total) {
+    pgrTranferencia->setValue(posicao);
+    lblCamara->setText(QStringLiteral("Transferindo %1 de %2").arg(posicao).arg(total));
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace pallets

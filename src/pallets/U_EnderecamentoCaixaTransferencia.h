@@ -1,9 +1,11 @@
 #pragma once
 // TF_EnderecamentoCaixaTransferencia ("Transferir de Câmara"): every box of a chamber, or of one
 // address in it, moves to another chamber (and address) in one run. The run stops before a box whose
-// product may not join the products stored at the destination; the boxes moved before it stay moved.
-// A database failure undoes the whole run.
+// product may not join the products stored at the destination; the boxes moved before it stay moved,
+// and the operator is told once they are committed. A database failure undoes the whole run. The
+// window chooses and shows; the run itself is TransferenciaCamara's.
 
+#include "pallets/TransferenciaCamara.h"
 #include "ui/C_Form5.h"
 #include "ui/Form.h"
 
@@ -56,8 +58,6 @@ public:
 
     // The boxes of the origin (parameters codigo_empresa, id_endereco_almoxarifado, codigo_camara).
     db::Query Q_Caixas;
-    // A row when the box may not go to the destination for the products stored there.
-    db::Query Q_ValidaPermiteMisturarProdutos;
 
     void btnLocalizarClick();
     void SpeedButton1Click();
@@ -71,9 +71,12 @@ private:
     void procuraEndereco(ui::TNumEdit* edit, bool origem);
     void camaraExit(bool origem);
     void enderecoExit(bool origem);
-    bool misturaProibida(const QString& numeroCaixa);
     void ExibeMensagemEtiquetas(const QString& texto);
+    // The run's position, painted at once.
+    void mostraProgresso(int posicao, int total);
 
+    // The run, with the destination's mixing rule.
+    TransferenciaCamara transferencia_;
     db::QueryModel* caixasModel_ = nullptr;
     ui::ExitWatchers exits_;
 };

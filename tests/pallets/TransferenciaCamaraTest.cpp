@@ -1,15 +1,24 @@
 // The chamber transfer window from F12 of the pallet window: the boxes listed for an origin, a run
 // that moves them all, a run that stops at a product the destination may not mix (keeping what it
-// moved), a run that fails and moves nothing, and the checks before a run.
+// moved, committed before the operator reads why), a run that fails and moves nothing, and the
+// checks before a run.
+#include "erpdb/sqlite/SqliteSession.h"
 #include "pallets/PalletFixture.h"
 #include "pallets/U_EnderecamentoCaixaTransferencia.h"
 #include "pallets/U_Pallet.h"
 #include "ui/NumEdit.h"
+#include "ui/U_ImpressaoEtiquetasMensagem.h"
+
+#include "support/Errors.h"
+
+#include <sqlite3.h>
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableView>
 #include <QToolButton>
+
+#include <memory>
 
 using pallets::TF_EnderecamentoCaixaTransferencia;
 using testsupport::PalletWindowFixture;
@@ -46,26 +55,38 @@ protected:
             exec(QString::fromUtf8(sql));
         // In chamber 1: boxes 70, 71 of 1001 with a chamber of their own, 72 of 1002 only at address
         // 110; 73 cancelled. At address 121 of chamber 2: box 79 of 1001.
-        struct Box {
-            int serial, produto;
-            QVariant camara, endereco;
-            int cancelado;
-        };
         for (const Box& b : {Box{70, 10, 11, 110, 0}, Box{71, 10, 11, {}, 0}, Box{72, 11, {}, 110, 0},
-                             Box{73, 10, 11, {}, 1}, Box{79, 10, 12, 121, 0}}) {
-            addBox(b.serial, b.produto, {}, {}, b.cancelado);
-            exec(QStringLiteral("update norda_pcp.lote_entrada set codigo_almoxarifado = 10, id_camara = :c, "
-                                "id_endereco_almoxarifado = :e where id_lote_entrada = :id"),
-                 {{"c", b.camara}, {"e", b.endereco}, {"id", b.serial}});
-            exec(QStringLiteral(
-                     "insert into norda_pcp.enderecamento_caixa (id_enderecamento_caixa, id_lote_entrada, "
-                     "id_camara, id_endereco_almoxarifado, data_entrada) values (:id, :id, :c, :e, sysdate)"),
-                 {{"id", b.serial}, {"c", b.camara}, {"e", b.endereco}});
-        }
-        exec(
-            QStringLiteral("update norda_pcp.enderecamento_caixa set id_enderecamento_caixa = "
-                           "norda_pcp.sq_enderecamento_caixa.nextval"));
+                             Box{73, 10, 11, {}, 1}, Box{79, 10, 12, 121, 0}})
+            stock(b);
         open();
+    }
+
+    struct Box {
+        int serial, produto;
+        QVariant camara, endereco;
+        int cancelado;
+    };
+    // A box of warehouse 10 in a chamber and/or at an address, with its open stay there.
+    void stock(const Box& b) {
+        addBox(b.serial, b.produto, {}, {}, b.cancelado);
+        exec(QStringLiteral("update norda_pcp.lote_entrada set codigo_almoxarifado = 10, id_camara = :c, "
+                            "id_endereco_almoxarifado = :e where id_lote_entrada = :id"),
+             {{"c", b.camara}, {"e", b.endereco}, {"id", b.serial}});
+        exec(QStringLiteral("insert into norda_pcp.enderecamento_caixa (id_enderecamento_caixa, "
+                            "id_lote_entrada, id_camara, id_endereco_almoxarifado, data_entrada) values "
+                            "(norda_pcp.sq_enderecamento_caixa.nextval, :id, :c, :e, sysdate)"),
+             {{"id", b.serial}, {"c", b.camara}, {"e", b.endereco}});
+    }
+
+    // A second terminal that gives up on a lock within a moment instead of after a real session's
+    // 30 s, so that a lock this terminal holds shows as an error at once.
+    std::unique_ptr<erpdb::Session> impatientTerminal() {
+        auto other = openSession();
+        if (onServer())
+            other->queryValue(QStringLiteral("SELECT set_config('lock_timeout', '300', false) FROM DUAL"));
+        else
+            sqlite3_busy_timeout(erpdb::sqlite::sqliteSession(*other).handle(), 50);
+        return other;
     }
 
     // F12 in the pallet window; `drive` plays the operator.
@@ -90,11 +111,12 @@ protected:
             boxes << w.cxGridCaixas->model()->index(row, 2).data().toString();
         return boxes;
     }
-    QString where(int box) {
-        return value(QStringLiteral(
-                         "select id_camara || '/' || id_endereco_almoxarifado from norda_pcp.lote_entrada "
-                         "where id_lote_entrada = :b"),
-                     {{"b", box}})
+    QString where(int box) { return where(session(), box); }
+    static QString where(erpdb::Session& terminal, int box) {
+        return terminal
+            .queryValue(QStringLiteral("select id_camara || '/' || id_endereco_almoxarifado from "
+                                       "norda_pcp.lote_entrada where id_lote_entrada = :b"),
+                        {{QStringLiteral("b"), box}})
             .toString();
     }
 };
@@ -152,25 +174,51 @@ class TransferenciaMisturaTest : public TransferenciaCamaraTest,
 
 TEST_P(TransferenciaMisturaTest, a_product_the_destination_may_not_mix_stops_the_run_keeping_what_moved) {
     const Mistura& c = GetParam();
+    stock({74, 13, 11, {}, 0});  // 2001, listed after the refused box
+    const QString recusa = QStringLiteral(
+                               "Já existem %1 Caixas/Peças do Produto 1001 - Picanha Bovina endereçadas "
+                               "neste endereço, e não é permitido misturar Produtos! Por favor, "
+                               "verifique!")
+                               .arg(c.caixas);
+    bool refused = false;
     transferir([&](TF_EnderecamentoCaixaTransferencia& w) {
         set(w.EditOrigem, 1, w.EditDestino);
         set(w.EditDestino, 2, w.edtEnderecoDestino);
         set(w.edtEnderecoDestino, c.endereco, w.EditOrigem);
         win::click(w.btnLocalizar);
+        ASSERT_EQ(listed(w),
+                  (QStringList{numeroCaixa(70), numeroCaixa(71), numeroCaixa(72), numeroCaixa(74)}));
         win::answerNextBox(ui::Answer::Yes);
+        // While the operator reads the refusal: the run stands where it stopped, and another
+        // terminal already sees the moved boxes and can write.
+        win::onNextModal<ui::TF_ImpressaoEtiquetasMensagem>([&](ui::TF_ImpressaoEtiquetasMensagem& m) {
+            refused = true;
+            EXPECT_EQ(m.Label1->text(), recusa);
+            EXPECT_EQ(w.lblCamara->text(), QStringLiteral("Transferindo 3 de 4"));
+            EXPECT_EQ(w.pgrTranferencia->value(), 3);
+            auto other = impatientTerminal();
+            EXPECT_EQ(where(*other, 70), QString::fromLatin1(c.moved));
+            EXPECT_EQ(where(*other, 71), QString::fromLatin1(c.moved));
+            EXPECT_EQ(testsupport::databaseErrorOf([&] {
+                          other->execute(
+                              QStringLiteral("update norda_pcp.lote_entrada set id_camara = "
+                                             "id_camara where id_lote_entrada = 70"));
+                      }),
+                      QString());
+            m.SpeedButton1->click();
+        });
         win::click(w.SpeedButton1);
-        EXPECT_EQ(listed(w), QStringList{numeroCaixa(72)}) << "listed again: what did not move";
+        EXPECT_EQ(listed(w), (QStringList{numeroCaixa(72), numeroCaixa(74)}))
+            << "listed again: what did not move";
+        EXPECT_EQ(w.lblCamara->text(), QString());
+        EXPECT_EQ(w.pgrTranferencia->value(), 0);
         w.reject();
     });
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0],
-              QStringLiteral("Já existem %1 Caixas/Peças do Produto 1001 - Picanha Bovina endereçadas "
-                             "neste endereço, e não é permitido misturar Produtos! Por favor, "
-                             "verifique!")
-                  .arg(c.caixas));
+    ASSERT_TRUE(refused);
     EXPECT_EQ(where(70), QString::fromLatin1(c.moved));
     EXPECT_EQ(where(71), QString::fromLatin1(c.moved));
     EXPECT_EQ(where(72), QStringLiteral("/110")) << "the box of 1002 stays";
+    EXPECT_EQ(where(74), QStringLiteral("11/")) << "the run ended at the refusal";
 }
 
 INSTANTIATE_TEST_SUITE_P(Destinos, TransferenciaMisturaTest,
