@@ -50,7 +50,8 @@ public:
     QString recusaMistura(const QString& numeroCaixa, double idEndereco, double idCamara);
 
     // Moves the boxes in their order. `progresso(position, total)` is called before each box
-    // (positions from 1) inside the run's transaction: it must not show a window. A mixing
+    // (positions from 1) inside the run's transaction: it may paint, but must not show a window or
+    // run the event loop, as whatever ran there would run inside the transaction too. A mixing
     // refusal ends the run: the boxes moved before it are committed before the call returns. A
     // database error rolls the whole run back and propagates (DatabaseError). A run inside a
     // transaction its caller holds leaves the commit to that caller.

@@ -12,7 +12,6 @@
 #include "ui/NumEdit.h"
 #include "ui/U_ImpressaoEtiquetasMensagem.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -422,7 +421,10 @@ void TF_EnderecamentoCaixaTransferencia::SpeedButton1Click() {
 void TF_EnderecamentoCaixaTransferencia::mostraProgresso(int posicao, int total) {
     pgrTranferencia->setValue(posicao);
     lblCamara->setText(QStringLiteral("Transferindo %1 de %2").arg(posicao).arg(total));
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Painted here and now rather than through the event loop: the run calls this inside its
+    // transaction, where a timer or a reading the loop ran would write, or show a message, inside it.
+    pgrTranferencia->repaint();
+    lblCamara->repaint();
 }
 
 }  // namespace pallets

@@ -1,7 +1,8 @@
 // The chamber transfer window from F12 of the pallet window: the boxes listed for an origin, a run
 // that moves them all, a run that stops at a product the destination may not mix (keeping what it
-// moved, committed before the operator reads why), a run that fails and moves nothing, and the
-// checks before a run.
+// moved, committed before the operator reads why), a run that fails and moves nothing, nothing else
+// running inside a run's transaction, and the checks before a run.
+#include "db/Database.h"
 #include "erpdb/sqlite/SqliteSession.h"
 #include "pallets/PalletFixture.h"
 #include "pallets/U_EnderecamentoCaixaTransferencia.h"
@@ -13,12 +14,15 @@
 
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 using pallets::TF_EnderecamentoCaixaTransferencia;
 using testsupport::PalletWindowFixture;
@@ -248,6 +252,31 @@ TEST_F(TransferenciaCamaraTest, a_failing_box_undoes_the_whole_run) {
     EXPECT_EQ(where(70), QStringLiteral("11/110"));
     EXPECT_EQ(where(71), QStringLiteral("11/"));
     EXPECT_EQ(where(72), QStringLiteral("/110"));
+}
+
+// What the event loop would run while a run is under way (a timer here; as much a reading at the
+// pallet window's serial reader) runs after the run has committed: whatever it writes or shows is
+// never inside the run's transaction.
+TEST_F(TransferenciaCamaraTest, nothing_else_runs_inside_the_transaction_of_a_run) {
+    std::optional<bool> insideTransaction;
+    transferir([&](TF_EnderecamentoCaixaTransferencia& w) {
+        set(w.EditOrigem, 1, w.EditDestino);
+        set(w.EditDestino, 2, w.edtEnderecoDestino);
+        set(w.edtEnderecoDestino, 1, w.EditOrigem);
+        win::click(w.btnLocalizar);
+        win::answerNextBox(ui::Answer::Yes);
+        QTimer::singleShot(0, &w, [&] {
+            insideTransaction = db::Database::find(QStringLiteral("Data_Base"))->inTransaction();
+        });
+        win::click(w.SpeedButton1);
+        EXPECT_EQ(listed(w), QStringList{});
+        QCoreApplication::processEvents();
+        w.reject();
+    });
+    ASSERT_TRUE(insideTransaction.has_value()) << "the timer ran";
+    EXPECT_FALSE(*insideTransaction);
+    for (int box : {70, 71, 72})
+        EXPECT_EQ(where(box), QStringLiteral("12/120")) << box;
 }
 
 TEST_F(TransferenciaCamaraTest, a_run_needs_a_current_list_and_two_different_chambers) {
