@@ -257,9 +257,17 @@ void TF_PalletDesmontar::EdtCodBarExit() {
         return;
     // Emptied first, so that the focus moving during the reading cannot read it again.
     EdtCodBar->clear();
+    // Enter has moved the focus on by now; the field takes it back also when the reading fails,
+    // before the error window opens, so that the window gives it back after and the next label
+    // typed by the scanner lands here.
+    struct DevolveFoco {
+        QLineEdit& edit;
+        ~DevolveFoco() {
+            if (edit.isVisible())
+                edit.setFocus(Qt::OtherFocusReason);
+        }
+    } devolve{*EdtCodBar};
     ComDataPacketLeitorPacket(reading);
-    if (EdtCodBar->isVisible())
-        EdtCodBar->setFocus(Qt::OtherFocusReason);
 }
 
 void TF_PalletDesmontar::B_CodBarManualClick() {

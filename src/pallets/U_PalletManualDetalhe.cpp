@@ -294,10 +294,6 @@ void TF_PalletManualDetalhe::mostraCaixa() {
 // ---- OK ----------------------------------------------------------------------------------------------
 
 void TF_PalletManualDetalhe::SpeedButton2Click() {
-    if (!temCaixa()) {
-        mensagem(QStringLiteral("Etiqueta não localizada!"));
-        return;
-    }
     if (tipoProcesso == Retira)
         retira();
     else
@@ -305,11 +301,12 @@ void TF_PalletManualDetalhe::SpeedButton2Click() {
 }
 
 void TF_PalletManualDetalhe::retira() {
-    const db::Field& naPallet = Q_LoteEntrada.fieldByName(QStringLiteral("ID_PALLET"));
-    if (naPallet.isNull()) {
+    // No box read, or none found, is a box on no pallet.
+    if (!temCaixa() || Q_LoteEntrada.fieldByName(QStringLiteral("ID_PALLET")).isNull()) {
         mensagem(QStringLiteral("Esta caixa não pertence a nenhum pallet !"));
         return;
     }
+    const db::Field& naPallet = Q_LoteEntrada.fieldByName(QStringLiteral("ID_PALLET"));
     if (messages_->ask(QStringLiteral("Confirma a retirada da caixa do Pallet ") +
                        platform::floatToStr(naPallet.asFloat()) + QStringLiteral(" ?")) !=
         peripherals::Answer::Yes)
@@ -318,6 +315,10 @@ void TF_PalletManualDetalhe::retira() {
 }
 
 void TF_PalletManualDetalhe::adiciona() {
+    if (!temCaixa()) {
+        mensagem(QStringLiteral("Etiqueta não localizada!"));
+        return;
+    }
     bool transferencia = false;
     if (!podeAdicionar(transferencia))
         return;

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPrintPreviewWidget>
+#include <QPrinterInfo>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QStandardPaths>
@@ -26,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace ui {
 namespace {
@@ -220,11 +222,16 @@ void TF_Preview::zoomChanged(int entry) {
 }
 
 void TF_Preview::imprime() {
-    if (!printer_.isValid()) {
-        Dialogs::warning(QStringLiteral("Nenhuma impressora disponível."));
-        return;
-    }
-    Viewer->print();
+    // Without a default printer Qt hands back a PDF printer with no file, on which painting fails
+    // without a word; the printer is looked up when the operator prints, not when the preview
+    // opened, and its absence is an error for the error window.
+    const QPrinterInfo padrao = QPrinterInfo::defaultPrinter();
+    if (padrao.isNull())
+        throw std::runtime_error(QStringLiteral("Nenhuma impressora disponível.").toStdString());
+    QPrinter impressora(padrao);
+    impressora.setPageLayout(printer_.pageLayout());
+    if (report_)
+        report_(impressora);
 }
 
 void TF_Preview::salvaPdf() {

@@ -7,6 +7,8 @@
 #include "platform/ComPort.h"
 #include "session/SharedRoutines.h"
 #include "support/PtyScanner.h"
+#include "ui/Exceptions.h"
+#include "ui/U_Erro.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -189,4 +191,46 @@ TEST_F(PalletDesmontarTest, readings_come_from_the_keyboard_field_or_the_serial_
     });
     EXPECT_TRUE(portClosedAfter);
     EXPECT_EQ(pallets(4), 0);
+}
+
+TEST_F(PalletDesmontarTest, after_every_message_or_error_the_next_reading_goes_to_the_barcode_field) {
+    store(2);
+    const struct {
+        const char* reading;
+        bool confirm;         // F5 after the reading
+        const char* message;  // nullptr: the error window
+    } cases[] = {
+        {"X000004", false, "Código de Barras de Pallet Inválido! Formato Aceito P999999!"},
+        {"P999", false, "Pallet não cadastrado !"},
+        {"P2", false, "Operação não permitida! É necessário desfazer o Endereçamento do Pallet!"},
+        {"P12AB", false, nullptr},
+        {"P3", true, "Pallet Inválido! "},
+    };
+    ui::TF_Erro erro;
+    ui::setExceptionHandler([&](const std::exception& e) { erro.Translate(e); });
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reading);
+        messages.clear();
+        desmontar([&](TF_PalletDesmontar& d) {
+            win::typeInto(d.EdtCodBar, QString::fromLatin1(c.reading));
+            win::press(Qt::Key_Return);
+            if (c.confirm)
+                win::press(Qt::Key_F5);
+            if (c.message) {
+                EXPECT_EQ(messages, QStringList{QString::fromUtf8(c.message)});
+            } else {
+                EXPECT_EQ(messages, QStringList{});
+                const auto shown = win::shownModals();
+                ASSERT_FALSE(shown.isEmpty());
+                EXPECT_EQ(shown.back().className, QStringLiteral("ui::TF_Erro"));
+            }
+            EXPECT_EQ(win::focusedName(), QStringLiteral("EdtCodBar"));
+            // The scanner types the next label wherever the keyboard is.
+            win::type(QStringLiteral("P4"));
+            win::press(Qt::Key_Return);
+            EXPECT_EQ(d.txtPallet->text(), QStringLiteral("4"));
+            win::press(Qt::Key_F4);
+        });
+    }
 }

@@ -186,25 +186,34 @@ TEST_F(PalletManualTest, a_full_pallet_is_closed_instead_of_taking_the_box) {
 }
 
 TEST_F(PalletManualTest, removing_takes_a_box_off_whatever_pallet_it_is_on) {
+    const QString semPallet = QStringLiteral("Esta caixa não pertence a nenhum pallet !");
     const struct {
-        int box;
+        int box;  // 0: F5 before any label was read
         std::deque<bool> answers;
-        QString message;
+        QStringList messages;
         QVariant after;
     } cases[] = {
-        {41, {false}, QStringLiteral("Confirma a retirada da caixa do Pallet 4 ?"), 4},
-        {41, {true}, QStringLiteral("Confirma a retirada da caixa do Pallet 4 ?"), QVariant()},
-        {20, {}, QStringLiteral("Esta caixa não pertence a nenhum pallet !"), QVariant()},
+        {41, {false}, {QStringLiteral("Confirma a retirada da caixa do Pallet 4 ?")}, 4},
+        {41, {true}, {QStringLiteral("Confirma a retirada da caixa do Pallet 4 ?")}, QVariant()},
+        {20, {}, {semPallet}, QVariant()},
+        {99, {}, {QStringLiteral("Caixa não localizada !"), semPallet}, QVariant()},
+        {0, {}, {semPallet}, QVariant()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box);
         messages.clear();
         answers = c.answers;
+        const QList<QVariant> before = where();
         auto d = detalhe(TF_PalletManualDetalhe::Retira, 1);
-        d->ComDataPacketLeitorPacket(barcode(c.box));
+        if (c.box != 0)
+            d->ComDataPacketLeitorPacket(barcode(c.box));
         win::press(Qt::Key_F5);
-        EXPECT_EQ(messages, QStringList{c.message});
+        EXPECT_EQ(messages, c.messages);
         EXPECT_EQ(palletOf(c.box), c.after);
+        if (c.messages.last() == semPallet) {
+            EXPECT_EQ(where(), before) << "nothing removed";
+            EXPECT_TRUE(d->isVisible()) << "the dialog stays open for another label";
+        }
     }
     EXPECT_EQ(boxesOn(1), 1) << "the pallet shown is not touched";
 }

@@ -1,17 +1,24 @@
-// The report preview: page buttons, the page number edit and its keys, zoom entries, leaving.
+// The report preview: page buttons, the page number edit and its keys, zoom entries, printing,
+// leaving.
+#include "ui/Exceptions.h"
 #include "ui/NumEdit.h"
+#include "ui/U_Erro.h"
 #include "ui/U_Preview.h"
 
+#include "labels/PrivateCups.h"
+#include "support/Receivers.h"
 #include "support/WindowTest.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
+using testsupport::ErpWindowTest;
 using testsupport::WindowTest;
 namespace win = testsupport::win;
 
@@ -141,4 +148,67 @@ TEST_F(PreviewTest, pdf_saves_the_report_where_the_operator_says) {
     const auto boxes = win::shownBoxes();
     ASSERT_EQ(boxes.size(), 2) << "the two file questions, no warning";
     EXPECT_EQ(boxes[0].kind, QStringLiteral("input"));
+}
+
+// Printing goes to the default printer of the CUPS server in use: here a server of the test's own,
+// so that the machine's queues play no part. The error window translates through the database.
+class PreviewPrintTest : public ErpWindowTest {
+protected:
+    static void SetUpTestSuite() { cups_ = std::make_unique<labelstest::PrivateCups>(); }
+    static void TearDownTestSuite() { cups_.reset(); }
+    void SetUp() override {
+        if (!cups_->running())
+            GTEST_SKIP() << cups_->whyNot().toStdString();
+        ErpWindowTest::SetUp();
+    }
+
+    static inline std::unique_ptr<labelstest::PrivateCups> cups_;
+};
+
+TEST_F(PreviewPrintTest, imprime_prints_on_the_default_printer_or_the_error_window_says_there_is_none) {
+    ui::TF_Erro erro;
+    ui::setExceptionHandler([&](const std::exception& e) { erro.Translate(e); });
+    QStringList errors;
+    ui::Modal::setDefaultAction([&](QDialog& d) {
+        if (qobject_cast<ui::TF_Erro*>(&d))
+            errors << win::find<QPlainTextEdit>(d, QStringLiteral("Memo1"))->toPlainText();
+    });
+    testsupport::TcpReceiver printer;
+    QTemporaryDir nowhere;
+    const struct {
+        const char* name;
+        bool server;
+        bool printer;
+    } cases[] = {
+        {"no CUPS server", false, false},
+        {"a server without printers", true, false},
+        {"a default printer", true, true},
+    };
+    QTextDocument report;
+    report.setHtml(threePages());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        if (c.printer) {
+            ASSERT_EQ(cups_->addRawQueue(QStringLiteral("laser"), printer.port(), true), QString());
+        }
+        labelstest::ScopedCupsServer server(c.server ? cups_->socketPath()
+                                                     : nowhere.filePath(QStringLiteral("cups.sock")));
+        ui::TF_Preview preview;
+        win::onNextModal([&](QDialog& d) {
+            win::click(d, QStringLiteral("B_Imprime"));
+            win::press(Qt::Key_Escape);
+        });
+        preview.Execute(report);
+        if (c.printer) {
+            EXPECT_EQ(errors, QStringList{});
+            const auto jobs = printer.waitForJobs(1);
+            ASSERT_EQ(jobs.size(), 1u);
+            EXPECT_TRUE(jobs[0].startsWith("%PDF-"));
+        } else {
+            EXPECT_EQ(errors, QStringList{QStringLiteral("Nenhuma impressora disponível.")});
+            EXPECT_EQ(printer.waitForJobs(0).size(), 0u);
+        }
+    }
+    EXPECT_TRUE(win::shownBoxes().isEmpty()) << "no plain box besides the error window";
 }
