@@ -2,6 +2,8 @@
 // fallback, and the accounting branch with its clean-up that always runs.
 #include "db/DatabaseError.h"
 #include "db/Query.h"
+#include "platform/NumberFormat.h"
+#include "ui/Exceptions.h"
 #include "ui/U_Erro.h"
 #include "ui/U_ProcessarContabilizacaoInconsistencia.h"
 
@@ -107,6 +109,18 @@ TEST_F(ErroTest, the_ending_a_window_adds_to_a_package_refusal_reaches_the_opera
         EXPECT_EQ(shown, QString::fromUtf8(c.shown));
         EXPECT_EQ(erro.mensagemTecnica(), raised);
     }
+}
+
+// A label whose number part is not a number reaches the error window as the conversion's own text.
+TEST_F(ErroTest, a_label_that_is_not_numeric_is_told_in_portuguese) {
+    ui::setExceptionHandler([this](const std::exception& e) { erro.Translate(e); });
+    QString shown;
+    win::onNextModal([&](QDialog& d) {
+        shown = memoText(d);
+        win::press(Qt::Key_Return);
+    });
+    ui::guarded([] { platform::strToFloat(QStringLiteral("ABC")); });
+    EXPECT_EQ(shown, QStringLiteral("'ABC' não é um número válido."));
 }
 
 TEST_F(ErroTest, an_accounting_error_lists_the_inconsistencies_instead_and_then_clears_them) {
