@@ -6,6 +6,7 @@
 #include "db/DatabaseError.h"
 #include "demo/Demo.h"
 #include "erpdb/OracleDriver.h"
+#include "platform/QtTranslation.h"
 #include "session/SharedRoutines.h"
 
 #include <QApplication>
@@ -14,11 +15,13 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 
 #include <dlfcn.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -67,6 +70,9 @@ int main(int argc, char** argv) {
         QStringLiteral("Close every window after MS milliseconds (smoke tests)."), QStringLiteral("MS"));
     parser.addOptions({database, user, language, company, terminal, nonModal, createDemo, module, quitAfter});
     parser.process(app);
+    // Qt's own texts in the host's windows in Portuguese, as in the module's. Installed after the
+    // command line was read: its help stays in one language with the options it lists.
+    const std::unique_ptr<QTranslator> qtTranslation = platform::installQtTranslation();
     if (!parser.isSet(database) || !parser.isSet(user))
         return fail(QStringLiteral("--database and --user are required (see --help)."));
 

@@ -88,8 +88,8 @@ double Field::asFloat() const {
         case QMetaType::QString: {
             double d = 0;
             if (!platform::tryStrToFloat(v.toString().trimmed(), d))
-                throw DatabaseError(QStringLiteral("'%1' is not a valid floating point value (field %2)")
-                                        .arg(v.toString(), fieldName()));
+                throw DatabaseError(
+                    QStringLiteral("'%1' não é um número válido (campo %2).").arg(v.toString(), fieldName()));
             return d;
         }
         case QMetaType::QDateTime:
@@ -119,7 +119,7 @@ QDateTime Field::asDateTime() const {
             try {
                 return platform::strToDateTime(v.toString());
             } catch (const std::exception&) {
-                throw DatabaseError(QStringLiteral("'%1' is not a valid date and time (field %2)")
+                throw DatabaseError(QStringLiteral("'%1' não é uma data e hora válida (campo %2).")
                                         .arg(v.toString(), fieldName()));
             }
         case QMetaType::QDateTime:

@@ -9,6 +9,7 @@
 #include "labels/U_GeraEtiquetaProducao.h"
 #include "pallets/U_Pallet.h"
 #include "platform/FormatSettings.h"
+#include "platform/QtTranslation.h"
 #include "platform/gui/SoundPlayer.h"
 #include "session/ClockCheck.h"
 #include "session/ModuleSettings.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTranslator>
 
 #include <dlfcn.h>
 
@@ -35,6 +37,9 @@ namespace {
 struct Objects {
     bool loaded = false;
     std::unique_ptr<QApplication> ownApplication;
+    // Qt's own texts in Portuguese for the module's windows, whatever the host loaded; it lives
+    // in the module, so it goes before the module can be unloaded.
+    std::unique_ptr<QTranslator> qtTranslation;
     std::unique_ptr<ui::TF_PesquisaGlobal5> pesquisaGlobal5;
     std::unique_ptr<ui::TF_Erro> erro;
     std::unique_ptr<session::TDataModule_Library> dataModule;
@@ -74,6 +79,7 @@ void ensureLoaded() {
     // The module links the ERP database stand-in; its own connections (the settings' database, the
     // credential check) open through this driver.
     erpdb::registerDriver();
+    o.qtTranslation = platform::installQtTranslation();
     o.pesquisaGlobal5 = std::make_unique<ui::TF_PesquisaGlobal5>();
     ui::setF_PesquisaGlobal5(o.pesquisaGlobal5.get());
     o.erro = std::make_unique<ui::TF_Erro>();
@@ -149,6 +155,7 @@ void libExit() {
     o.erro.reset();
     session::setDataModule_Library(nullptr);
     o.dataModule.reset();
+    o.qtTranslation.reset();
     o.loaded = false;
     o.ownApplication.reset();
 }

@@ -399,7 +399,7 @@ bool tryStrToDateTime(const QString& text, QDateTime& out, const FormatSettings&
 QDateTime strToDateTime(const QString& text, const FormatSettings& fs) {
     QDateTime value;
     if (!tryStrToDateTime(text, value, fs))
-        throw ConversionError(u'\'' + text + QStringLiteral("' is not a valid date and time"));
+        throw ConversionError(u'\'' + text + QStringLiteral("' não é uma data e hora válida."));
     return value;
 }
 

@@ -34,7 +34,7 @@ QString dateToStr(const QDate& value, const FormatSettings& fs = FormatSettings:
 // or "15/12" for the current year), optionally followed by a time "hh:nn", "hh:nn:ss" or
 // "hh:nn:ss.zzz"; a time alone gives day zero with that time. Two-digit years fall in the hundred
 // years that start 50 years before the current one. Throws ConversionError with
-// "'<text>' is not a valid date and time".
+// "'<text>' não é uma data e hora válida.".
 QDateTime strToDateTime(const QString& text, const FormatSettings& fs = FormatSettings::process());
 bool tryStrToDateTime(const QString& text, QDateTime& out,
                       const FormatSettings& fs = FormatSettings::process());

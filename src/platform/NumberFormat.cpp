@@ -517,7 +517,7 @@ bool tryStrToFloat(const QString& text, double& out, const FormatSettings& fs) {
 double strToFloat(const QString& text, const FormatSettings& fs) {
     double value = 0;
     if (!parseFloat(text, value, fs))
-        throw ConversionError(u'\'' + text + QStringLiteral("' is not a valid floating point value"));
+        throw ConversionError(u'\'' + text + QStringLiteral("' não é um número válido."));
     return value;
 }
 
@@ -528,7 +528,7 @@ bool tryStrToInt(const QString& text, int& out, const FormatSettings&) {
 int strToInt(const QString& text, const FormatSettings&) {
     int value = 0;
     if (!parseInt(text, value))
-        throw ConversionError(u'\'' + text + QStringLiteral("' is not a valid integer value"));
+        throw ConversionError(u'\'' + text + QStringLiteral("' não é um número inteiro válido."));
     return value;
 }
 

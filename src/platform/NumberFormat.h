@@ -24,13 +24,13 @@ QString floatToStr(double value, const FormatSettings& fs = FormatSettings::proc
 
 // Reads blanks, an optional sign, digits with at most one fs.decimalSeparator, an optional
 // exponent ("E-3"), blanks. Thousands separators are refused. Throws ConversionError with
-// "'<text>' is not a valid floating point value" for anything else or an overflow.
+// "'<text>' não é um número válido." for anything else or an overflow (the operator reads it).
 double strToFloat(const QString& text, const FormatSettings& fs = FormatSettings::process());
 bool tryStrToFloat(const QString& text, double& out, const FormatSettings& fs = FormatSettings::process());
 
 // Reads leading blanks, an optional sign and decimal digits, or hexadecimal digits after '$' or
 // "0x", into a 32-bit integer; trailing characters are refused. Throws ConversionError with
-// "'<text>' is not a valid integer value". The settings are not used (integers have no
+// "'<text>' não é um número inteiro válido.". The settings are not used (integers have no
 // separators); the argument keeps the conversions uniform.
 int strToInt(const QString& text, const FormatSettings& fs = FormatSettings::process());
 bool tryStrToInt(const QString& text, int& out, const FormatSettings& fs = FormatSettings::process());

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // A driver that answers every statement with the one row it was given.
@@ -102,4 +104,29 @@ TEST(Field, a_date_without_time_of_day_reads_as_midnight) {
     EXPECT_EQ(q.field(0).asDateTime(), midnight);
     EXPECT_EQ(q.field(0).value(), QVariant(midnight));
     EXPECT_DOUBLE_EQ(q.field(0).asFloat(), 46371);
+}
+
+// A text column read as a number or a date that it does not hold: the operator reads why, in
+// Portuguese, with the column's name.
+TEST(Field, a_text_that_is_no_number_or_date_says_so_with_the_field_name) {
+    OneRowQuery one({{QStringLiteral("CODIGO"), db::ftString}}, {QStringLiteral("ABC")});
+    const db::Field f = one.query.field(0);
+    const struct {
+        const char* read;
+        std::function<void()> conversion;
+        const char* message;
+    } cases[] = {
+        {"number", [&] { f.asFloat(); }, "'ABC' não é um número válido (campo CODIGO)."},
+        {"integer", [&] { f.asInteger(); }, "'ABC' não é um número válido (campo CODIGO)."},
+        {"date", [&] { f.asDateTime(); }, "'ABC' não é uma data e hora válida (campo CODIGO)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read);
+        try {
+            c.conversion();
+            ADD_FAILURE() << "no error";
+        } catch (const db::DatabaseError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+    }
 }

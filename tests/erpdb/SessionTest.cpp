@@ -165,6 +165,41 @@ TEST_F(SessionTest, mensagem_erro_gives_the_operator_a_readable_text) {
     }
 }
 
+// A window raises a database error again with lines of its own after it (the addressing window's
+// "Operação cancelada!", the box dialog's "Processo Cancelado!"): the operator reads them all; only
+// the code and the call stack of the database's part go.
+TEST_F(SessionTest, mensagem_erro_keeps_every_line_a_window_added_to_the_database_error) {
+    const struct {
+        const char* error;
+        const char* expected;
+    } cases[] = {
+        {"ORA-20001: Pallet 13 não encontrado.\n\nOperação cancelada!",
+         "Pallet 13 não encontrado.\n\nOperação cancelada!"},
+        {"ORA-20001: A caixa 00003681101 já está em outro pallet.\nORA-06512: at \"NORDA_PCP.PKG_PALLET\", "
+         "line 40\nORA-06512: at line 1\nProblemas na inserção da Etiqueta.\nProcesso Cancelado!",
+         "A caixa 00003681101 já está em outro pallet.\nProblemas na inserção da Etiqueta.\nProcesso "
+         "Cancelado!"},
+        {"ORA-20001: Caixa 7 não encontrada.\rProblemas na exclusão da Etiqueta.\rProcesso Cancelado!",
+         "Caixa 7 não encontrada.\nProblemas na exclusão da Etiqueta.\nProcesso Cancelado!"},
+        {"ORA-20001: Pallet 2 está encerrado.\r\n\r\nOperação cancelada!\r\n",
+         "Pallet 2 está encerrado.\n\nOperação cancelada!"},
+        {"ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired\n\nOperação "
+         "cancelada!",
+         "Registro em uso por outro usuário. Aguarde um instante e tente novamente.\n\nOperação cancelada!"},
+        {"Gravação do pallet: ORA-00001: unique constraint (NORDA_PCP.PK_PALLET) violated",
+         "Gravação do pallet: Registro duplicado: já existe um registro com estes dados "
+         "(NORDA_PCP.PK_PALLET)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        db::Query q(database());
+        q.setSql(QStringLiteral("select norda.pkg_erro.mensagem_erro(:1) mensagem from dual"));
+        q.paramByName(QStringLiteral("1")).setAsString(QString::fromUtf8(c.error));
+        q.open();
+        EXPECT_EQ(q.fieldByName(QStringLiteral("mensagem")).asString(), QString::fromUtf8(c.expected));
+    }
+}
+
 TEST_F(SessionTest, company_context_is_per_session_and_refuses_unknown_companies) {
     exec(QStringLiteral("insert into norda_fis.empresa (codigo_empresa, razao_social) values (2, 'Filial')"));
     auto other = openSession();

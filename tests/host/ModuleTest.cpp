@@ -11,7 +11,10 @@
 #include "ui/Exceptions.h"
 #include "ui/Modal.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
 
 #include <dlfcn.h>
 
@@ -132,6 +135,25 @@ TEST_F(ModuleTest, a_modal_window_opens_only_when_the_clocks_agree) {
     EXPECT_EQ(shownBoxes[0].text,
               QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
     EXPECT_EQ(pallets::F_Pallet(), nullptr);
+}
+
+// The texts Qt itself shows (here the input box's buttons, as "Código de Barras - Manual" shows them)
+// are Portuguese while the module is loaded, and its translation leaves with it.
+TEST_F(ModuleTest, qt_s_own_texts_are_portuguese_while_the_module_is_loaded) {
+    const auto buttonTexts = [] {
+        QInputDialog box;
+        box.setWindowTitle(QStringLiteral("Código de Barras - Manual"));
+        box.show();
+        QStringList texts;
+        for (const QAbstractButton* b : box.findChildren<QDialogButtonBox*>().value(0)->buttons())
+            texts << b->text();
+        texts.sort();
+        return texts;
+    };
+    syncWithLanguage("1");
+    EXPECT_EQ(buttonTexts(), (QStringList{QStringLiteral("Cancelar"), QStringLiteral("OK")}));
+    module().LibExit();
+    EXPECT_EQ(buttonTexts(), (QStringList{QStringLiteral("Cancel"), QStringLiteral("OK")}));
 }
 
 TEST(ClockCheck, the_band_is_three_hours_either_way_with_both_bounds_included) {

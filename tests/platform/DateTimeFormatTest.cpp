@@ -112,7 +112,7 @@ TEST(StrToDateTime, refuses_anything_else_with_the_conversion_message) {
         strToDateTime("31/02/2026", fs);
         FAIL();
     } catch (const ConversionError& e) {
-        EXPECT_EQ(e.message(), "'31/02/2026' is not a valid date and time");
+        EXPECT_EQ(e.message(), "'31/02/2026' não é uma data e hora válida.");
     }
 }
 

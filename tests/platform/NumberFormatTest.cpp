@@ -173,7 +173,7 @@ TEST(StrToFloat, refuses_anything_else_with_the_conversion_message) {
         strToFloat("1.5", fs);
         FAIL();
     } catch (const ConversionError& e) {
-        EXPECT_EQ(e.message(), "'1.5' is not a valid floating point value");
+        EXPECT_EQ(e.message(), "'1.5' não é um número válido.");
     }
 }
 
@@ -205,8 +205,8 @@ TEST(StrToInt, refuses_anything_else_with_the_conversion_message) {
         strToInt("12a");
         FAIL();
     } catch (const ConversionError& e) {
-        EXPECT_EQ(e.message(), "'12a' is not a valid integer value");
-        EXPECT_STREQ(e.what(), "'12a' is not a valid integer value");
+        EXPECT_EQ(e.message(), "'12a' não é um número inteiro válido.");
+        EXPECT_EQ(QString::fromUtf8(e.what()), "'12a' não é um número inteiro válido.");
     }
 }
 

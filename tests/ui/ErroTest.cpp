@@ -1,6 +1,9 @@
 // The error window: translating through the database, the technical copy, the untranslated
 // fallback, and the accounting branch with its clean-up that always runs.
 #include "db/DatabaseError.h"
+#include "db/Query.h"
+#include "platform/NumberFormat.h"
+#include "ui/Exceptions.h"
 #include "ui/U_Erro.h"
 #include "ui/U_ProcessarContabilizacaoInconsistencia.h"
 
@@ -60,6 +63,64 @@ TEST_F(ErroTest, translate_shows_the_operator_text_and_copies_both_texts_as_tech
     const auto modals = win::shownModals();
     ASSERT_EQ(modals.size(), 1);
     EXPECT_EQ(modals[0].result, QDialog::Accepted);
+}
+
+// The addressing window and the box dialog raise a package's refusal again with their own ending,
+// as they do after rolling back: the refusal itself comes from the package on this back end.
+TEST_F(ErroTest, the_ending_a_window_adds_to_a_package_refusal_reaches_the_operator) {
+    const struct {
+        const char* block;
+        const char* ending;
+        const char* shown;
+    } cases[] = {
+        {"begin norda_pcp.pkg_pallet.desalocar_pallet(:id_pallet); end;", "\n\nOperação cancelada!",
+         "Pallet 999999 não encontrado.\n\nOperação cancelada!"},
+        {"BEGIN norda_pcp.pkg_pallet.retira_caixa_pallet(:id_lote_entrada, :id_camara); END;",
+         "\nProblemas na exclusão da Etiqueta.\nProcesso Cancelado!",
+         "Caixa 999999 não encontrada.\nProblemas na exclusão da Etiqueta.\nProcesso Cancelado!"},
+        {"BEGIN norda_pcp.pkg_pallet.adiciona_caixa_pallet(:id_pallet, :id_camara, :id_lote_entrada); END;",
+         "\nProblemas na inserção da Etiqueta.\nProcesso Cancelado!",
+         "Pallet 999999 não encontrado.\nProblemas na inserção da Etiqueta.\nProcesso Cancelado!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.block);
+        db::Query block(QStringLiteral("Data_Base"));
+        block.setSql(QString::fromUtf8(c.block));
+        for (const char* name : {"id_pallet", "id_lote_entrada", "id_camara"}) {
+            db::Param* p = block.findParam(QString::fromLatin1(name));
+            if (!p)
+                continue;
+            p->setDataType(db::ftFloat);
+            p->setValue(qstrcmp(name, "id_camara") == 0 ? QVariant() : QVariant(999999.0));
+        }
+        QString raised;
+        try {
+            block.execSQL();
+        } catch (const db::DatabaseError& e) {
+            raised = e.message() + QString::fromUtf8(c.ending);
+        }
+        ASSERT_TRUE(raised.startsWith(QLatin1String("ORA-2"))) << raised.toStdString();
+        QString shown;
+        win::onNextModal([&](QDialog& d) {
+            shown = memoText(d);
+            win::press(Qt::Key_Return);
+        });
+        erro.Translate(db::DatabaseError(raised));
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+        EXPECT_EQ(erro.mensagemTecnica(), raised);
+    }
+}
+
+// A label whose number part is not a number reaches the error window as the conversion's own text.
+TEST_F(ErroTest, a_label_that_is_not_numeric_is_told_in_portuguese) {
+    ui::setExceptionHandler([this](const std::exception& e) { erro.Translate(e); });
+    QString shown;
+    win::onNextModal([&](QDialog& d) {
+        shown = memoText(d);
+        win::press(Qt::Key_Return);
+    });
+    ui::guarded([] { platform::strToFloat(QStringLiteral("ABC")); });
+    EXPECT_EQ(shown, QStringLiteral("'ABC' não é um número válido."));
 }
 
 TEST_F(ErroTest, an_accounting_error_lists_the_inconsistencies_instead_and_then_clears_them) {

@@ -39,41 +39,55 @@ END
 $$;
 
 -- PKG_ERRO.MENSAGEM_ERRO: an error as the text an operator can act on (PkgErro.cpp says the same).
+-- The first ORA- line becomes the operator's sentence; the call stack right below it goes; what the
+-- window wrote before and after the database's error stays.
 CREATE OR REPLACE FUNCTION norda.pkg_erro__mensagem_erro(p_erro text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
+  inicio int;
   m text[];
   code int;
   body text;
   detail text;
+  sentence text;
+  added text;
 BEGIN
   IF p_erro IS NULL OR p_erro = '' THEN
     RETURN NULL;
   END IF;
-  m := regexp_match(p_erro, 'ORA-(\d{5}):\s*([^\r\n]*)');
-  IF m IS NULL THEN
+  inicio := regexp_instr(p_erro, 'ORA-\d{5}:');
+  IF inicio = 0 THEN
     RETURN p_erro;
   END IF;
+  m := regexp_match(substr(p_erro, inicio), '^ORA-(\d{5}):[ \t]*([^\r\n]*)(.*)$');
   code := m[1]::int;
   body := btrim(m[2]);
   detail := coalesce((regexp_match(body, '\(([^)]*)\)'))[1], '');
   IF code BETWEEN 20000 AND 20999 THEN
-    RETURN body;
+    sentence := body;
+  ELSE
+    sentence := CASE code
+      WHEN 1 THEN CASE WHEN detail = '' THEN 'Registro duplicado: já existe um registro com estes dados.'
+                       ELSE format('Registro duplicado: já existe um registro com estes dados (%s).', detail) END
+      WHEN 54 THEN 'Registro em uso por outro usuário. Aguarde um instante e tente novamente.'
+      WHEN 1400 THEN CASE WHEN detail = '' THEN 'Campo obrigatório não informado.'
+                          ELSE format('Campo obrigatório não informado (%s).', detail) END
+      WHEN 1403 THEN 'Nenhum registro encontrado.'
+      WHEN 1017 THEN 'Usuário ou senha inválidos.'
+      WHEN 1722 THEN 'Número inválido.'
+      WHEN 2291 THEN 'Registro relacionado não encontrado: o valor informado não existe no cadastro.'
+      WHEN 2292 THEN 'O registro não pode ser excluído porque outros registros dependem dele.'
+      WHEN 942 THEN CASE WHEN detail = '' THEN 'Tabela ou visão não encontrada.'
+                         ELSE format('Tabela ou visão não encontrada (%s).', detail) END
+    END;
   END IF;
-  RETURN CASE code
-    WHEN 1 THEN CASE WHEN detail = '' THEN 'Registro duplicado: já existe um registro com estes dados.'
-                     ELSE format('Registro duplicado: já existe um registro com estes dados (%s).', detail) END
-    WHEN 54 THEN 'Registro em uso por outro usuário. Aguarde um instante e tente novamente.'
-    WHEN 1400 THEN CASE WHEN detail = '' THEN 'Campo obrigatório não informado.'
-                        ELSE format('Campo obrigatório não informado (%s).', detail) END
-    WHEN 1403 THEN 'Nenhum registro encontrado.'
-    WHEN 1017 THEN 'Usuário ou senha inválidos.'
-    WHEN 1722 THEN 'Número inválido.'
-    WHEN 2291 THEN 'Registro relacionado não encontrado: o valor informado não existe no cadastro.'
-    WHEN 2292 THEN 'O registro não pode ser excluído porque outros registros dependem dele.'
-    WHEN 942 THEN CASE WHEN detail = '' THEN 'Tabela ou visão não encontrada.'
-                       ELSE format('Tabela ou visão não encontrada (%s).', detail) END
-    ELSE p_erro
-  END;
+  IF sentence IS NULL THEN
+    RETURN p_erro;
+  END IF;
+  added := regexp_replace(m[3], '\r\n?', E'\n', 'g');
+  added := regexp_replace(added, '^\n', '');
+  added := regexp_replace(added, '^(ORA-\d{5}:[^\n]*(\n|$))*', '');
+  added := rtrim(added, E' \t\n\f\v');
+  RETURN left(p_erro, inicio - 1) || sentence || CASE WHEN added = '' THEN '' ELSE E'\n' || added END;
 END
 $$;
 
