@@ -38,7 +38,8 @@ const QStringList kEtiquetaSql{
     QStringLiteral("SELECT /*PRG# 4903*/ L.NUMERO_CAIXA, LPAD(P.CODIGO_PRODUTO, 5, '0') CODIGO_PRODUTO,"),
     QStringLiteral("       P.DESCRICAO, PL.NUMERO_LOTE, L.DATA_PRODUCAO, L.QUANTIDADE,"),
     QStringLiteral("       NVL(L.PESO, 0) + NVL(L.TARA_TOTAL, 0) PESO_BRUTO, L.TARA_TOTAL,"),
-    QStringLiteral("       L.PESO PESO_LIQUIDO, I.ID_IDIOMA, L.USUARIO_CRIACAO, L.ID_LINHA_PRODUCAO"),
+    QStringLiteral("       L.PESO PESO_LIQUIDO, I.ID_IDIOMA, L.USUARIO_CRIACAO, L.ID_LINHA_PRODUCAO,"),
+    QStringLiteral("       L.ID_LOTE_ENTRADA"),
     QStringLiteral("  FROM NORDA_PCP.LOTE_ENTRADA L"),
     QStringLiteral("  JOIN NORDA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"),
     QStringLiteral("  LEFT JOIN NORDA_PCP.PARAMETRO_LOTE PL ON PL.ID_PARAMETRO_LOTE = L.ID_PARAMETRO_LOTE"),
@@ -54,7 +55,8 @@ const QStringList kProdutoSql{
     QStringLiteral("SELECT /*PRG# 4903*/ L.NUMERO_CAIXA, LPAD(P.CODIGO_PRODUTO, 4, '0') CODIGO_PRODUTO,"),
     QStringLiteral("       P.DESCRICAO, PL.NUMERO_LOTE, L.DATA_PRODUCAO, L.QUANTIDADE,"),
     QStringLiteral("       NVL(L.PESO, 0) + NVL(L.TARA_TOTAL, 0) PESO_BRUTO, L.TARA_TOTAL,"),
-    QStringLiteral("       L.PESO PESO_LIQUIDO, I.ID_IDIOMA, L.USUARIO_CRIACAO, L.ID_LINHA_PRODUCAO"),
+    QStringLiteral("       L.PESO PESO_LIQUIDO, I.ID_IDIOMA, L.USUARIO_CRIACAO, L.ID_LINHA_PRODUCAO,"),
+    QStringLiteral("       L.ID_LOTE_ENTRADA"),
     QStringLiteral("  FROM NORDA_PCP.LOTE_ENTRADA L"),
     QStringLiteral("  JOIN NORDA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"),
     QStringLiteral("  LEFT JOIN NORDA_PCP.PARAMETRO_LOTE PL ON PL.ID_PARAMETRO_LOTE = L.ID_PARAMETRO_LOTE"),
@@ -667,6 +669,7 @@ void TF_ImpressaoEtiquetasDetalhe::mostraCaixa(const db::Query& caixa, bool comU
     if (comUsuario)
         lblUsuario_->setText(texto(caixa, "USUARIO_CRIACAO"));
     mostrada_ = CaixaEscolhida{.numeroCaixa = texto(caixa, "NUMERO_CAIXA"),
+                               .idLoteEntrada = caixa.value(QStringLiteral("ID_LOTE_ENTRADA")),
                                .idLinhaProducao = caixa.value(QStringLiteral("ID_LINHA_PRODUCAO")),
                                .produto = Label4->text()};
     // The copy is printed in the language of the box's order item.

@@ -41,6 +41,8 @@ namespace inquiry {
 // number or product), with the reason given. Every rule of the copy is judged on this box.
 struct CaixaEscolhida {
     QString numeroCaixa;
+    // The box's own entry: its number may also name an entry of a shipped order.
+    QVariant idLoteEntrada;
     // The line the box was produced on; its process decides whether the copy prints.
     QVariant idLinhaProducao;
     // "code - description", as "Produto" shows it.

@@ -225,6 +225,9 @@ bool TF_Pallet::segundaVia(station::TF_ImpressaoEtiquetasLogin& login,
     produto.close();
     produto.paramByName(QStringLiteral("numero_caixa")).setAsString(estacao.numero_caixa);
     produto.open();
+    // The number may also name an entry of a shipped order: the limit, the layout and the copy's
+    // row are the box's own.
+    const bool existe = produto.locate(QStringLiteral("ID_LOTE_ENTRADA"), caixa.idLoteEntrada);
     estacao.idioma_padrao =
         produto.isEmpty() ? 0 : produto.fieldByName(QStringLiteral("ID_IDIOMA")).asFloat();
     estacao.Q_Parametros.close();
@@ -242,7 +245,7 @@ bool TF_Pallet::segundaVia(station::TF_ImpressaoEtiquetasLogin& login,
     detalhes.paramByName(QStringLiteral("origem")).setAsString(texto(produto, QStringLiteral("ORIGEM")));
     detalhes.open();
 
-    if (produto.isEmpty()) {
+    if (!existe) {
         messages_->inform(QStringLiteral("Número de Etiqueta inexistente!"));
         return true;
     }

@@ -133,7 +133,8 @@ protected:
         return QStringLiteral("00001001261215012500") + numeroCaixa(serial) + QStringLiteral("000000");
     }
 
-    void addBox(const Caixa& c) {
+    // Returns the box's id_lote_entrada.
+    int addBox(const Caixa& c) {
         exec(QStringLiteral(
                  "insert into norda_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, "
                  "peso, tara_total, quantidade, data_producao, id_parametro_lote, id_item_tabela_pcp, "
@@ -148,6 +149,7 @@ protected:
               {"ip", c.itemPedido},
               {"prod", c.producao},
               {"linha", c.linha}});
+        return boxes_;
     }
 
     void useReader(const QString& tipo, const QString& device = {}, int semPortaSerial = 0) {
@@ -194,7 +196,7 @@ private:
 TEST_F(ImpressaoEtiquetasDetalheTest, ok_waits_for_a_found_box_and_a_reason_that_exists) {
     // The same number once went out with an order: that entry is not the box to copy.
     addBox({.serial = 30, .expedido = 1, .itemPedido = 9, .peso = 99, .linha = 5});
-    addBox({.serial = 30});
+    const int caixa = addBox({.serial = 30});
     TF_ImpressaoEtiquetasDetalhe& d = open();
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Informe o Número da Etiqueta...."));
     EXPECT_TRUE(d.TovexRadioButton2->isChecked()) << "no serial scanner: typed by hand";
@@ -241,6 +243,7 @@ TEST_F(ImpressaoEtiquetasDetalheTest, ok_waits_for_a_found_box_and_a_reason_that
     EXPECT_EQ(d.Label21->text(), QStringLiteral("Etiqueta danificada"));
     ASSERT_TRUE(d.escolhida());
     EXPECT_EQ(d.escolhida()->numeroCaixa, numeroCaixa(30));
+    EXPECT_EQ(d.escolhida()->idLoteEntrada.toInt(), caixa);
     EXPECT_EQ(d.escolhida()->idLinhaProducao.toInt(), 4);
     EXPECT_EQ(d.escolhida()->produto, QStringLiteral("01001 - Picanha Bovina"));
     EXPECT_EQ(d.escolhida()->idMotivo, 1);
@@ -356,7 +359,7 @@ TEST_F(ImpressaoEtiquetasDetalheTest, a_keyboard_scanner_types_whole_labels_into
 
 TEST_F(ImpressaoEtiquetasDetalheTest, produto_hands_over_the_newest_produced_unshipped_box_of_the_product) {
     addBox({.serial = 50});
-    addBox({.serial = 51, .linha = 6});
+    const int newest = addBox({.serial = 51, .linha = 6});
     addBox({.serial = 52, .expedido = 1});
     addBox({.serial = 53, .producao = 0});
     addBox({.serial = 54, .produto = 11, .expedido = 1});
@@ -392,6 +395,7 @@ TEST_F(ImpressaoEtiquetasDetalheTest, produto_hands_over_the_newest_produced_uns
     win::press(Qt::Key_F5);
     ASSERT_TRUE(d.escolhida());
     EXPECT_EQ(d.escolhida()->numeroCaixa, numeroCaixa(51));
+    EXPECT_EQ(d.escolhida()->idLoteEntrada.toInt(), newest);
     EXPECT_EQ(d.escolhida()->idLinhaProducao.toInt(), 6);
     EXPECT_EQ(d.escolhida()->produto, QStringLiteral("1001 - Picanha Bovina"));
     EXPECT_EQ(d.escolhida()->idMotivo, 2);

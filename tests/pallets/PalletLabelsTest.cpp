@@ -408,3 +408,20 @@ TEST_F(PalletLabelsTest, every_rule_of_the_copy_is_judged_on_the_box_handed_over
         0);
     EXPECT_EQ(copiesOf(43), 1);
 }
+
+TEST_F(PalletLabelsTest, a_number_that_also_names_an_entry_of_a_shipped_order_copies_the_box_shown) {
+    // Box 62's number went out once with an order; that entry was copied to its limit and marked.
+    exec(QStringLiteral(
+             "insert into norda_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, "
+             "peso, expedido, id_item_pedido_lote, segunda_via) values (60, :n, 10, 12.5, 1, 9, 1)"),
+         {{"n", numeroCaixa(62)}});
+    addCopy(60);
+    addCopy(60);
+    addBox(62, 10);
+    openPrinting();
+    segundaVia(QStringLiteral("SUPERVISOR"), numeroCaixa(62), QStringLiteral("1"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(printed(1), QStringList{QStringLiteral("CAIXA ") + numeroCaixa(62)});
+    EXPECT_EQ(copiesOf(62), 1);
+    EXPECT_EQ(copiesOf(60), 2);
+}
