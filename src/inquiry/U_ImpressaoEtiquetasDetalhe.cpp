@@ -38,7 +38,8 @@ const QStringList kEtiquetaSql{
     QStringLiteral("SELECT /*PRG# 4903*/ L.NUMERO_CAIXA, LPAD(P.CODIGO_PRODUTO, 5, '0') CODIGO_PRODUTO,"),
     QStringLiteral("       P.DESCRICAO, PL.NUMERO_LOTE, L.DATA_PRODUCAO, L.QUANTIDADE,"),
     QStringLiteral("       NVL(L.PESO, 0) + NVL(L.TARA_TOTAL, 0) PESO_BRUTO, L.TARA_TOTAL,"),
-    QStringLiteral("       L.PESO PESO_LIQUIDO, I.ID_IDIOMA, L.USUARIO_CRIACAO, L.ID_LINHA_PRODUCAO"),
+    QStringLiteral("       L.PESO PESO_LIQUIDO, I.ID_IDIOMA, L.USUARIO_CRIACAO, L.ID_LINHA_PRODUCAO,"),
+    QStringLiteral("       L.ID_LOTE_ENTRADA"),
     QStringLiteral("  FROM NORDA_PCP.LOTE_ENTRADA L"),
     QStringLiteral("  JOIN NORDA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"),
     QStringLiteral("  LEFT JOIN NORDA_PCP.PARAMETRO_LOTE PL ON PL.ID_PARAMETRO_LOTE = L.ID_PARAMETRO_LOTE"),
@@ -54,7 +55,8 @@ const QStringList kProdutoSql{
     QStringLiteral("SELECT /*PRG# 4903*/ L.NUMERO_CAIXA, LPAD(P.CODIGO_PRODUTO, 4, '0') CODIGO_PRODUTO,"),
     QStringLiteral("       P.DESCRICAO, PL.NUMERO_LOTE, L.DATA_PRODUCAO, L.QUANTIDADE,"),
     QStringLiteral("       NVL(L.PESO, 0) + NVL(L.TARA_TOTAL, 0) PESO_BRUTO, L.TARA_TOTAL,"),
-    QStringLiteral("       L.PESO PESO_LIQUIDO, I.ID_IDIOMA, L.USUARIO_CRIACAO, L.ID_LINHA_PRODUCAO"),
+    QStringLiteral("       L.PESO PESO_LIQUIDO, I.ID_IDIOMA, L.USUARIO_CRIACAO, L.ID_LINHA_PRODUCAO,"),
+    QStringLiteral("       L.ID_LOTE_ENTRADA"),
     QStringLiteral("  FROM NORDA_PCP.LOTE_ENTRADA L"),
     QStringLiteral("  JOIN NORDA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"),
     QStringLiteral("  LEFT JOIN NORDA_PCP.PARAMETRO_LOTE PL ON PL.ID_PARAMETRO_LOTE = L.ID_PARAMETRO_LOTE"),
@@ -341,6 +343,7 @@ void TF_ImpressaoEtiquetasDetalhe::wireHandlers() {
 void TF_ImpressaoEtiquetasDetalhe::FormShow() {
     TFilter5::FormShow();
     cancelou = false;
+    escolhida_.reset();
     // Nothing to confirm until a box is found, also when the set-up below fails.
     SpeedButton2->setEnabled(false);
     CarregaParametrizacaoPeriferico(empresaLinha.toInt(), session::NomeTerminal(), 0, parametroPeriferico);
@@ -389,7 +392,7 @@ void TF_ImpressaoEtiquetasDetalhe::SpeedButton2Click() {
         return;
     // The focused control's exit runs first: a number typed and not looked up yet is looked up
     // now, and a box that is not found takes OK away.
-    if (!releaseFocus() || !SpeedButton2->isEnabled())
+    if (!releaseFocus() || !SpeedButton2->isEnabled() || !mostrada_)
         return;
     const QString motivo = Edit3->text().trimmed();
     if (motivo.isEmpty()) {
@@ -402,6 +405,8 @@ void TF_ImpressaoEtiquetasDetalhe::SpeedButton2Click() {
         Edit3->setFocus(Qt::OtherFocusReason);
         return;
     }
+    escolhida_ = mostrada_;
+    escolhida_->idMotivo = motivo.toDouble();
     done(QDialog::Accepted);
 }
 
@@ -663,6 +668,10 @@ void TF_ImpressaoEtiquetasDetalhe::mostraCaixa(const db::Query& caixa, bool comU
     lblPesoLiquido_->setText(peso(caixa, "PESO_LIQUIDO"));
     if (comUsuario)
         lblUsuario_->setText(texto(caixa, "USUARIO_CRIACAO"));
+    mostrada_ = CaixaEscolhida{.numeroCaixa = texto(caixa, "NUMERO_CAIXA"),
+                               .idLoteEntrada = caixa.value(QStringLiteral("ID_LOTE_ENTRADA")),
+                               .idLinhaProducao = caixa.value(QStringLiteral("ID_LINHA_PRODUCAO")),
+                               .produto = Label4->text()};
     // The copy is printed in the language of the box's order item.
     if (station::TF_ImpressaoEtiquetas* estacao = station::F_ImpressaoEtiquetas())
         estacao->idioma_padrao = caixa.fieldByName(QStringLiteral("ID_IDIOMA")).asFloat();
@@ -674,6 +683,7 @@ void TF_ImpressaoEtiquetasDetalhe::limpaDetalhes() {
         l->clear();
     for (QLabel* l : {lblPesoBruto_, lblTara_, lblPesoLiquido_})
         l->setText(kPesoVazio);
+    mostrada_.reset();
     SpeedButton2->setEnabled(false);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // TF_ImpressaoEtiquetasDetalhe ("Informe o Número da Etiqueta...."), the dialog in which the
 // operator names one existing box, by scanner or by hand, and gives the reason before the pallet
-// window prints a second copy of its label. It finds the box, shows its details and hands its
-// number, reason and product text back on OK; it writes nothing. The station object of the copy,
-// when there is one, learns the label language of the box found.
+// window prints a second copy of its label. It finds the box, shows its details and hands the box
+// shown back on OK as a CaixaEscolhida; it writes nothing. The station object of the copy, when
+// there is one, learns the label language of the box found.
 
 #include "peripherals/U_RotinaBalanca.h"
 #include "session/BarcodeLayouts.h"
@@ -37,6 +37,20 @@ class ReaderPort;
 
 namespace inquiry {
 
+// The box OK hands over: the one shown when OK was pressed, whichever way it was found (scanner,
+// number or product), with the reason given. Every rule of the copy is judged on this box.
+struct CaixaEscolhida {
+    QString numeroCaixa;
+    // The box's own entry: its number may also name an entry of a shipped order.
+    QVariant idLoteEntrada;
+    // The line the box was produced on; its process decides whether the copy prints.
+    QVariant idLinhaProducao;
+    // "code - description", as "Produto" shows it.
+    QString produto;
+    // ID_MOTIVO_SEGUNDA_VIA, known to exist.
+    double idMotivo = 0;
+};
+
 class TF_ImpressaoEtiquetasDetalhe : public ui::TFilter5 {
     Q_OBJECT
 public:
@@ -47,6 +61,8 @@ public:
     QVariant empresaLinha;
     // Cancel was pressed.
     bool cancelou = false;
+    // The box confirmed by OK; empty until then, and after Cancel.
+    const std::optional<CaixaEscolhida>& escolhida() const { return escolhida_; }
     // This terminal's peripherals, loaded at each showing.
     TParametrizacaoPeriferico parametroPeriferico;
 
@@ -55,7 +71,7 @@ public:
     QRadioButton* TovexRadioButton2 = nullptr;  // "Manual": the operator types
     QLabel* ComLed3 = nullptr;                  // red while the reader port is closed, green while open
     QCheckBox* CheckBox1 = nullptr;             // "Etiqueta": look the box up by its number
-    QLineEdit* Edit1 = nullptr;                 // the box number; the caller reads it, trimmed, on OK
+    QLineEdit* Edit1 = nullptr;                 // the box number
     QToolButton* SpeedButton4 = nullptr;        // looks the typed number (or product) up
     QCheckBox* CheckBox2 = nullptr;             // "Produto": the newest unshipped box of a product
     QLineEdit* Edit2 = nullptr;                 // the product code
@@ -63,7 +79,7 @@ public:
     QLabel* Label1 = nullptr;                   // the product's description
     QLabel* Label4 = nullptr;                   // the box's product, "code - description"
     QWidget* pnlMotivoSegundaVia = nullptr;
-    QLineEdit* Edit3 = nullptr;           // the second-copy reason (ID_MOTIVO_SEGUNDA_VIA); read on OK
+    QLineEdit* Edit3 = nullptr;           // the second-copy reason (ID_MOTIVO_SEGUNDA_VIA)
     QToolButton* SpeedButton6 = nullptr;  // reason lookup
     QLabel* Label21 = nullptr;            // the reason's description
     QToolButton* SpeedButton3 = nullptr;  // "<F8> Configurar": the scanner's port set-up
@@ -71,7 +87,7 @@ public:
     platform::ComDataPacket* DataPacketLeitor = nullptr;
 
     // The box found by number or by reading (parameter numero_caixa): not shipped and not tied to
-    // an order. The caller reads its Id_Linha_Producao.
+    // an order.
     db::Query Q_Etiqueta{QStringLiteral("Data_Base")};
     // The newest produced and unshipped box of a product (parameter codigo_produto).
     db::Query Q_Produto{QStringLiteral("Data_Base")};
@@ -120,10 +136,11 @@ private:
     void Edit2Exit();
     void Edit3Exit();
 
-    // Shows the box of the open statement, tells the station its label language and enables OK.
+    // Shows the box of the open statement, keeps it as the box OK hands over, tells the station its
+    // label language and enables OK.
     void mostraCaixa(const db::Query& caixa, bool comUsuario);
-    // Empties the details (the weights read "0.0") and disables OK: OK always hands over the box
-    // shown.
+    // Empties the details (the weights read "0.0"), forgets the box shown and disables OK: OK
+    // always hands over the box shown.
     void limpaDetalhes();
     // The description of a second-copy reason; nothing when no reason has that id.
     std::optional<QString> descricaoMotivo(const QString& motivo);
@@ -139,6 +156,8 @@ private:
     QLabel* lblUsuario_ = nullptr;
 
     QString DadosEntrada;
+    std::optional<CaixaEscolhida> mostrada_;
+    std::optional<CaixaEscolhida> escolhida_;
     session::BarcodeLayouts layouts_;
     // The message convention needs a closing timer; this dialog's messages wait for "&OK".
     QTimer naoFecha_;

@@ -195,8 +195,8 @@ void TF_Pallet::B_SegundaViaClick() {
         janelas.estacao->ultima_etiqueta = false;
         janelas.estacao->Estorno = false;
         janelas.detalhe = std::make_unique<inquiry::TF_ImpressaoEtiquetasDetalhe>(this);
-        if (ui::execModal(*janelas.detalhe) == ui::mrOk)
-            reabrePorta = segundaVia(*janelas.login, *janelas.estacao, *janelas.detalhe);
+        if (ui::execModal(*janelas.detalhe) == ui::mrOk && janelas.detalhe->escolhida())
+            reabrePorta = segundaVia(*janelas.login, *janelas.estacao, *janelas.detalhe->escolhida());
     } catch (...) {
         // A failed step still leaves the window reading as before the copy.
         janelas.libera();
@@ -209,24 +209,25 @@ void TF_Pallet::B_SegundaViaClick() {
 }
 
 bool TF_Pallet::segundaVia(station::TF_ImpressaoEtiquetasLogin& login,
-                           station::TF_ImpressaoEtiquetas& estacao,
-                           inquiry::TF_ImpressaoEtiquetasDetalhe& detalhe) {
-    estacao.numero_caixa = detalhe.Edit1->text().trimmed();
+                           station::TF_ImpressaoEtiquetas& estacao, const inquiry::CaixaEscolhida& caixa) {
+    estacao.numero_caixa = caixa.numeroCaixa;
     if (estacao.numero_caixa.isEmpty())
         return true;
     login.Q_Linha.close();
     login.Q_Linha.setSql(kLinhaSql);
     db::Param& linha = login.Q_Linha.paramByName(QStringLiteral("ID_LINHA_PRODUCAO"));
     linha.setDataType(db::ftFloat);
-    linha.setValue(detalhe.Q_Etiqueta.active() && !detalhe.Q_Etiqueta.isEmpty()
-                       ? detalhe.Q_Etiqueta.fieldByName(QStringLiteral("Id_Linha_Producao")).value()
-                       : QVariant());
+    // The line of the box handed over, however the dialog found it: its process may print nothing.
+    linha.setValue(caixa.idLinhaProducao);
     login.Q_Linha.open();
 
     db::Query& produto = estacao.Q_Produto;
     produto.close();
     produto.paramByName(QStringLiteral("numero_caixa")).setAsString(estacao.numero_caixa);
     produto.open();
+    // The number may also name an entry of a shipped order: the limit, the layout and the copy's
+    // row are the box's own.
+    const bool existe = produto.locate(QStringLiteral("ID_LOTE_ENTRADA"), caixa.idLoteEntrada);
     estacao.idioma_padrao =
         produto.isEmpty() ? 0 : produto.fieldByName(QStringLiteral("ID_IDIOMA")).asFloat();
     estacao.Q_Parametros.close();
@@ -244,7 +245,7 @@ bool TF_Pallet::segundaVia(station::TF_ImpressaoEtiquetasLogin& login,
     detalhes.paramByName(QStringLiteral("origem")).setAsString(texto(produto, QStringLiteral("ORIGEM")));
     detalhes.open();
 
-    if (produto.isEmpty()) {
+    if (!existe) {
         messages_->inform(QStringLiteral("Número de Etiqueta inexistente!"));
         return true;
     }
@@ -281,7 +282,7 @@ bool TF_Pallet::segundaVia(station::TF_ImpressaoEtiquetasLogin& login,
     etiqueta.usaSpoolImpressora = false;
     etiqueta.numeroCaixa = estacao.numero_caixa;
     etiqueta.idLoteEntrada = idLoteEntrada;
-    etiqueta.idMotivoSegundaVia = detalhe.Edit3->text().trimmed().toDouble();
+    etiqueta.idMotivoSegundaVia = caixa.idMotivo;
     etiqueta.nomeTerminal = session::NomeTerminal();
 
     const db::Field& layout = produto.fieldByName(QStringLiteral("ID_LAYOUT_EXP"));
@@ -296,7 +297,7 @@ bool TF_Pallet::segundaVia(station::TF_ImpressaoEtiquetasLogin& login,
     if (etiqueta.idLayoutImpressao == 0) {
         messages_->inform(
             QStringLiteral("Atenção Layout de Impressão de Etiquetas não Informado no Produto ") +
-            detalhe.Label4->text());
+            caixa.produto);
         return false;
     }
     const db::Field& idioma = produto.fieldByName(QStringLiteral("ID_IDIOMA"));

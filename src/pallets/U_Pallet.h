@@ -48,7 +48,7 @@ class TF_ImpressaoEtiquetasLogin;
 }  // namespace station
 
 namespace inquiry {
-class TF_ImpressaoEtiquetasDetalhe;
+struct CaixaEscolhida;
 }
 
 namespace pallets {
@@ -177,9 +177,10 @@ private:
     void B_EtiquetaClick();
     // F8: a second copy of a box label, for a user whose password and right are confirmed.
     void B_SegundaViaClick();
-    // The copy from the label number on; false when the window must not reopen its reader.
+    // The copy of the box the label number dialog handed over; false when the window must not
+    // reopen its reader.
     bool segundaVia(station::TF_ImpressaoEtiquetasLogin& login, station::TF_ImpressaoEtiquetas& estacao,
-                    inquiry::TF_ImpressaoEtiquetasDetalhe& detalhe);
+                    const inquiry::CaixaEscolhida& caixa);
     // Whether the layout exists and is active; otherwise says so in an error box.
     bool layoutAtivo(double layout);
     void imprimeEtiquetaPallet(double layout, double idPallet);

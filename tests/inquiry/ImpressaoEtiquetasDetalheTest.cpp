@@ -40,6 +40,7 @@ struct Caixa {
     QVariant itemPedido{};  // id_item_pedido_lote: the box went out with an order
     int producao = 1;
     double peso = 12.5;
+    int linha = 4;  // id_linha_producao
 };
 
 }  // namespace
@@ -132,20 +133,23 @@ protected:
         return QStringLiteral("00001001261215012500") + numeroCaixa(serial) + QStringLiteral("000000");
     }
 
-    void addBox(const Caixa& c) {
+    // Returns the box's id_lote_entrada.
+    int addBox(const Caixa& c) {
         exec(QStringLiteral(
                  "insert into norda_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, "
                  "peso, tara_total, quantidade, data_producao, id_parametro_lote, id_item_tabela_pcp, "
                  "expedido, id_item_pedido_lote, producao, usuario_criacao, id_linha_producao) "
                  "values (:id, :n, :p, :peso, 0.75, 2, to_date('15/12/2026', 'dd/mm/yyyy'), 5, 30, :e, "
-                 ":ip, :prod, 'OPERADOR1', 4)"),
+                 ":ip, :prod, 'OPERADOR1', :linha)"),
              {{"id", ++boxes_},
               {"n", numeroCaixa(c.serial)},
               {"p", c.produto},
               {"peso", c.peso},
               {"e", c.expedido},
               {"ip", c.itemPedido},
-              {"prod", c.producao}});
+              {"prod", c.producao},
+              {"linha", c.linha}});
+        return boxes_;
     }
 
     void useReader(const QString& tipo, const QString& device = {}, int semPortaSerial = 0) {
@@ -191,8 +195,8 @@ private:
 
 TEST_F(ImpressaoEtiquetasDetalheTest, ok_waits_for_a_found_box_and_a_reason_that_exists) {
     // The same number once went out with an order: that entry is not the box to copy.
-    addBox({.serial = 30, .expedido = 1, .itemPedido = 9, .peso = 99});
-    addBox({.serial = 30});
+    addBox({.serial = 30, .expedido = 1, .itemPedido = 9, .peso = 99, .linha = 5});
+    const int caixa = addBox({.serial = 30});
     TF_ImpressaoEtiquetasDetalhe& d = open();
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Informe o Número da Etiqueta...."));
     EXPECT_TRUE(d.TovexRadioButton2->isChecked()) << "no serial scanner: typed by hand";
@@ -214,7 +218,6 @@ TEST_F(ImpressaoEtiquetasDetalheTest, ok_waits_for_a_found_box_and_a_reason_that
     EXPECT_EQ(shown("lblDataProducao"), platform::dateToStr(QDate(2026, 12, 15)));
     EXPECT_EQ(shown("lblUsuario"), QStringLiteral("OPERADOR1"));
     EXPECT_EQ(estacao_->idioma_padrao, 3) << "the language of the box's order item";
-    EXPECT_EQ(d.Q_Etiqueta.fieldByName(QStringLiteral("Id_Linha_Producao")).asInteger(), 4);
 
     const struct {
         const char* motivo;
@@ -229,6 +232,7 @@ TEST_F(ImpressaoEtiquetasDetalheTest, ok_waits_for_a_found_box_and_a_reason_that
         EXPECT_EQ(messages, QStringList{r.refusal});
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(d.focusWidget(), d.Edit3);
+        EXPECT_FALSE(d.escolhida());
     }
 
     typeReason(QStringLiteral("1"));
@@ -236,9 +240,13 @@ TEST_F(ImpressaoEtiquetasDetalheTest, ok_waits_for_a_found_box_and_a_reason_that
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_FALSE(d.cancelou);
-    EXPECT_EQ(d.Edit1->text().trimmed(), numeroCaixa(30));
-    EXPECT_EQ(d.Edit3->text(), QStringLiteral("1"));
     EXPECT_EQ(d.Label21->text(), QStringLiteral("Etiqueta danificada"));
+    ASSERT_TRUE(d.escolhida());
+    EXPECT_EQ(d.escolhida()->numeroCaixa, numeroCaixa(30));
+    EXPECT_EQ(d.escolhida()->idLoteEntrada.toInt(), caixa);
+    EXPECT_EQ(d.escolhida()->idLinhaProducao.toInt(), 4);
+    EXPECT_EQ(d.escolhida()->produto, QStringLiteral("01001 - Picanha Bovina"));
+    EXPECT_EQ(d.escolhida()->idMotivo, 1);
 }
 
 TEST_F(ImpressaoEtiquetasDetalheTest, a_shipped_box_or_one_tied_to_an_order_is_inexistent_or_shipped) {
@@ -301,6 +309,7 @@ TEST_F(ImpressaoEtiquetasDetalheTest,
     win::press(Qt::Key_F4);
     EXPECT_EQ(d.result(), QDialog::Rejected);
     EXPECT_TRUE(d.cancelou);
+    EXPECT_FALSE(d.escolhida()) << "Cancel hands over no box";
     EXPECT_FALSE(d.ComPortLeitor->isOpen()) << "the pallet window reopens its reader on the same port";
     EXPECT_EQ(d.ComLed3->palette().color(QPalette::Window), QColor(Qt::red));
 }
@@ -350,11 +359,13 @@ TEST_F(ImpressaoEtiquetasDetalheTest, a_keyboard_scanner_types_whole_labels_into
 
 TEST_F(ImpressaoEtiquetasDetalheTest, produto_hands_over_the_newest_produced_unshipped_box_of_the_product) {
     addBox({.serial = 50});
-    addBox({.serial = 51});
+    const int newest = addBox({.serial = 51, .linha = 6});
     addBox({.serial = 52, .expedido = 1});
     addBox({.serial = 53, .producao = 0});
     addBox({.serial = 54, .produto = 11, .expedido = 1});
     TF_ImpressaoEtiquetasDetalhe& d = open();
+    typeNumber(numeroCaixa(50));  // a box of another line shown first
+    ASSERT_TRUE(okEnabled());
     win::click(d.CheckBox2);
     EXPECT_FALSE(d.CheckBox1->isChecked());
     EXPECT_TRUE(d.Edit1->isReadOnly());
@@ -376,6 +387,18 @@ TEST_F(ImpressaoEtiquetasDetalheTest, produto_hands_over_the_newest_produced_uns
                                          "Caso as caixas forem expedidas, utilize a reimpressão.")});
     EXPECT_EQ(d.Edit1->text(), QString());
     EXPECT_FALSE(okEnabled());
+
+    // OK hands over the product's box with its own line, not the box looked up before it.
+    win::typeInto(d.Edit2, QStringLiteral("1001"));
+    win::press(Qt::Key_F9);
+    typeReason(QStringLiteral("2"));
+    win::press(Qt::Key_F5);
+    ASSERT_TRUE(d.escolhida());
+    EXPECT_EQ(d.escolhida()->numeroCaixa, numeroCaixa(51));
+    EXPECT_EQ(d.escolhida()->idLoteEntrada.toInt(), newest);
+    EXPECT_EQ(d.escolhida()->idLinhaProducao.toInt(), 6);
+    EXPECT_EQ(d.escolhida()->produto, QStringLiteral("1001 - Picanha Bovina"));
+    EXPECT_EQ(d.escolhida()->idMotivo, 2);
 }
 
 TEST_F(ImpressaoEtiquetasDetalheTest,

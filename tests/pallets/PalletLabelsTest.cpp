@@ -17,12 +17,16 @@
 #include "support/PtyScanner.h"
 #include "support/Receivers.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <functional>
 
 using testsupport::PalletWindowFixture;
 namespace win = testsupport::win;
@@ -116,9 +120,28 @@ protected:
         return texts;
     }
 
-    // F8 as the operator does it: the login, then in the label number dialog the number typed by
-    // hand and the reason, then OK.
-    Copia segundaVia(const QString& usuario, const QString& numero, const QString& motivo) {
+    // How the operator names the box in the label number dialog ("Manual" is chosen already).
+    using Escolha = std::function<void(inquiry::TF_ImpressaoEtiquetasDetalhe&)>;
+    // The number typed, and Enter.
+    static Escolha porNumero(const QString& numero) {
+        return [numero](inquiry::TF_ImpressaoEtiquetasDetalhe& d) {
+            win::click(d.CheckBox1);
+            win::typeInto(d.Edit1, numero);
+            win::press(Qt::Key_Return);
+        };
+    }
+    // "Produto" ticked, the product code typed, and F9.
+    static Escolha porProduto(const QString& codigo) {
+        return [codigo](inquiry::TF_ImpressaoEtiquetasDetalhe& d) {
+            win::click(d.CheckBox2);
+            win::typeInto(d.Edit2, codigo);
+            win::press(Qt::Key_F9);
+        };
+    }
+
+    // F8 as the operator does it: the login, then in the label number dialog "Manual", the box
+    // named by each step in turn (the last one is the box shown) and the reason, then OK.
+    Copia segundaVia(const QString& usuario, const QList<Escolha>& passos, const QString& motivo) {
         answerLogin(usuario, QStringLiteral("senha"));
         Copia copia;
         win::onNextModal<inquiry::TF_ImpressaoEtiquetasDetalhe>(
@@ -127,13 +150,16 @@ protected:
                 copia.loginExistia = station::F_ImpressaoEtiquetasLogin() != nullptr;
                 copia.segundaVia = copia.estacaoExistia && station::F_ImpressaoEtiquetas()->segunda_via;
                 win::click(d.TovexRadioButton2);
-                win::typeInto(d.Edit1, numero);
-                win::press(Qt::Key_Return);
+                for (const Escolha& passo : passos)
+                    passo(d);
                 win::typeInto(d.Edit3, motivo);
                 win::press(Qt::Key_F5);
             });
         win::press(Qt::Key_F8);
         return copia;
+    }
+    Copia segundaVia(const QString& usuario, const QString& numero, const QString& motivo) {
+        return segundaVia(usuario, {porNumero(numero)}, motivo);
     }
 
     int copiesOf(int box) {
@@ -326,4 +352,76 @@ TEST_F(PalletLabelsTest, a_second_copy_by_keyboard_and_scanner_reaches_the_print
     EXPECT_EQ(printed(1), QStringList{QStringLiteral("CAIXA ") + numeroCaixa(43)});
     EXPECT_EQ(copiesOf(43), 1);
     EXPECT_TRUE(w.ComPortLeitor->isOpen()) << "the window reads again after the copy";
+}
+
+TEST_F(PalletLabelsTest, every_rule_of_the_copy_is_judged_on_the_box_handed_over_however_it_was_chosen) {
+    const char* rows[] = {
+        // Line 7 freezes its boxes in a step that prints no label; line 8 packs them in one that does.
+        "insert into norda_pcp.linha_producao (id_linha_producao, descricao, possui_etapas_producao) "
+        "values (7, 'Túnel', 1)",
+        "insert into norda_pcp.linha_producao (id_linha_producao, descricao, possui_etapas_producao) "
+        "values (8, 'Embalagem', 1)",
+        "insert into norda_pcp.processo (id_processo, descricao) values (70, 'Congelamento')",
+        "insert into norda_pcp.processo (id_processo, descricao) values (80, 'Embalagem')",
+        "insert into norda_pcp.linha_producao_processo (id_linha_producao_processo, id_linha_producao, "
+        "id_processo, sequencia, pesagem_saida, imprimir_etiqueta) values (1, 7, 70, 1, 'M', 0)",
+        "insert into norda_pcp.linha_producao_processo (id_linha_producao_processo, id_linha_producao, "
+        "id_processo, sequencia, pesagem_saida, imprimir_etiqueta) values (2, 8, 80, 1, 'M', 1)",
+    };
+    for (const char* sql : rows)
+        exec(QString::fromUtf8(sql));
+    // Box 61, the newest of 1002, left line 7; box 43, the newest of 1001, line 8; box 41 names no line.
+    addBox(61, 11);
+    exec(QStringLiteral("update norda_pcp.lote_entrada set producao = 1"));
+    exec(
+        QStringLiteral("update norda_pcp.lote_entrada set id_linha_producao = 7 where id_lote_entrada = 61"));
+    exec(
+        QStringLiteral("update norda_pcp.lote_entrada set id_linha_producao = 8 where id_lote_entrada = 43"));
+
+    const struct {
+        const char* what;
+        QList<Escolha> passos;
+        bool imprime;
+    } cases[] = {
+        {"by product", {porProduto(QStringLiteral("1002"))}, false},
+        {"by product after a box without a line was shown",
+         {porNumero(numeroCaixa(41)), porProduto(QStringLiteral("1002"))},
+         false},
+        {"by product after a box of the line that prints nothing was shown",
+         {porNumero(numeroCaixa(61)), porProduto(QStringLiteral("1001"))},
+         true},
+    };
+    openPrinting();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        // The offscreen platform gives the keyboard back to the window after a dialog only later.
+        QApplication::setActiveWindow(&window());
+        segundaVia(QStringLiteral("SUPERVISOR"), c.passos, QStringLiteral("1"));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    }
+    // Labels leave in the order their runs were asked for: a copy of 61 would have come out first.
+    EXPECT_EQ(printed(1), QStringList{QStringLiteral("CAIXA ") + numeroCaixa(43)});
+    EXPECT_EQ(copiesOf(61), 0);
+    EXPECT_EQ(
+        value(QStringLiteral("select segunda_via from norda_pcp.lote_entrada where id_lote_entrada = 61")),
+        0);
+    EXPECT_EQ(copiesOf(43), 1);
+}
+
+TEST_F(PalletLabelsTest, a_number_that_also_names_an_entry_of_a_shipped_order_copies_the_box_shown) {
+    // Box 62's number went out once with an order; that entry was copied to its limit and marked.
+    exec(QStringLiteral(
+             "insert into norda_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, "
+             "peso, expedido, id_item_pedido_lote, segunda_via) values (60, :n, 10, 12.5, 1, 9, 1)"),
+         {{"n", numeroCaixa(62)}});
+    addCopy(60);
+    addCopy(60);
+    addBox(62, 10);
+    openPrinting();
+    segundaVia(QStringLiteral("SUPERVISOR"), numeroCaixa(62), QStringLiteral("1"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(printed(1), QStringList{QStringLiteral("CAIXA ") + numeroCaixa(62)});
+    EXPECT_EQ(copiesOf(62), 1);
+    EXPECT_EQ(copiesOf(60), 2);
 }
