@@ -47,11 +47,7 @@ void TGeraEtiquetaTesteira::desfazSemEtiqueta(const QString& motivo) {
 
 void TGeraEtiquetaTesteira::registraSegundaVia() {
     db::Transaction::run(*db_, [this] {
-        db::Query marca(*db_);
-        marca.setSql(QStringLiteral(
-            "UPDATE NORDA_PCP.LOTE_ENTRADA SET SEGUNDA_VIA = 1 WHERE NUMERO_CAIXA = :NUMERO_CAIXA"));
-        marca.paramByName(QStringLiteral("NUMERO_CAIXA")).setAsString(etiqueta.numeroCaixa);
-        marca.execSQL();
+        marcaSegundaVia(1);
         db::Query registra(*db_);
         registra.setSql(QStringLiteral(
             "INSERT INTO NORDA_PCP.SEGUNDA_VIA (ID_SEGUNDA_VIA, ID_LOTE_ENTRADA, ID_MOTIVO_SEGUNDA_VIA, "
@@ -65,10 +61,23 @@ void TGeraEtiquetaTesteira::registraSegundaVia() {
 }
 
 void TGeraEtiquetaTesteira::desfazSegundaVia() {
+    marcaSegundaVia(0);
+}
+
+void TGeraEtiquetaTesteira::marcaSegundaVia(int valor) {
+    // The copy's own entry when the caller named it: a box number may also name the entry of a
+    // shipped order, which printed no copy.
+    const bool entrada = !etiqueta.idLoteEntrada.isNull();
     db::Query q(*db_);
-    q.setSql(QStringLiteral(
-        "UPDATE NORDA_PCP.LOTE_ENTRADA SET SEGUNDA_VIA = 0 WHERE NUMERO_CAIXA = :NUMERO_CAIXA"));
+    q.setSql(entrada
+                 ? QStringLiteral("UPDATE NORDA_PCP.LOTE_ENTRADA SET SEGUNDA_VIA = :VALOR "
+                                  "WHERE NUMERO_CAIXA = :NUMERO_CAIXA AND ID_LOTE_ENTRADA = :ID_LOTE_ENTRADA")
+                 : QStringLiteral("UPDATE NORDA_PCP.LOTE_ENTRADA SET SEGUNDA_VIA = :VALOR "
+                                  "WHERE NUMERO_CAIXA = :NUMERO_CAIXA"));
+    parametroNumero(q, QStringLiteral("VALOR"), valor);
     q.paramByName(QStringLiteral("NUMERO_CAIXA")).setAsString(etiqueta.numeroCaixa);
+    if (entrada)
+        parametroNumero(q, QStringLiteral("ID_LOTE_ENTRADA"), etiqueta.idLoteEntrada);
     q.execSQL();
 }
 

@@ -142,6 +142,7 @@ private:
     QList<QPair<QString, QString>> parametrosAdicionais();
     void registraSegundaVia();
     void desfazSegundaVia();
+    void marcaSegundaVia(int valor);
     // Undoes the label's box unless a label of it came out already: then the box stays.
     void desfazSemEtiqueta(const QString& motivo);
 

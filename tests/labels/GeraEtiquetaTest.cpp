@@ -264,6 +264,10 @@ TEST_F(GeraEtiquetaTest, a_second_copy_is_counted_and_its_flag_reset_when_it_doe
         QStringLiteral("insert into norda_pcp.lote_entrada (id_lote_entrada, numero_caixa, "
                        "sequencial_produto, peso, segunda_via) "
                        "values (5, 'C-5', 1, 10, 0)"));
+    // The same number once went out with an order: that entry printed no copy here.
+    exec(
+        QStringLiteral("insert into norda_pcp.lote_entrada (id_lote_entrada, numero_caixa, "
+                       "sequencial_produto, peso, segunda_via, expedido) values (6, 'C-5', 1, 10, 0, 1)"));
     struct Case {
         const char* name;
         bool printerUp;
@@ -294,6 +298,11 @@ TEST_F(GeraEtiquetaTest, a_second_copy_is_counted_and_its_flag_reset_when_it_doe
             copies)
             << c.name;
         EXPECT_EQ(messages.size(), c.printerUp ? 0 : 1) << c.name;
+        EXPECT_EQ(
+            value(QStringLiteral("select segunda_via from norda_pcp.lote_entrada where id_lote_entrada = 6"))
+                .toInt(),
+            0)
+            << c.name;
     }
 }
 
