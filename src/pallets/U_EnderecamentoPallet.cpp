@@ -545,21 +545,17 @@ void TF_EnderecamentoPallet::AtualizaGrade() {
     Q_EnderecamentoPallet.close();
     Q_EnderecamentoPallet.setSql(sqlEnderecamentoPallet);
     // The statement takes only the numbers the window parsed, never the reading's text.
-    QStringList numeros;
-    for (qint64 id : lidos_)
-        numeros << QString::number(id);
-    session::SubstituiTextoSQL(
-        Q_EnderecamentoPallet, kClausulaIn,
-        QStringLiteral(" AND PA.ID_PALLET IN (") +
-            (numeros.isEmpty() ? QStringLiteral("0") : numeros.join(QStringLiteral(", "))) +
-            QStringLiteral(")"));
+    session::SubstituiTextoSQL(Q_EnderecamentoPallet, kClausulaIn,
+                               QStringLiteral(" AND PA.ID_PALLET IN (") +
+                                   (lista_.isEmpty() ? QStringLiteral("0") : lista_.joined()) +
+                                   QStringLiteral(")"));
     Q_EnderecamentoPallet.open();
     listaModel_->refresh();
 }
 
 void TF_EnderecamentoPallet::LimpaLeituras() {
     clausula_in.clear();
-    lidos_.clear();
+    lista_.clear();
     AtualizaGrade();
 }
 
@@ -709,10 +705,8 @@ void TF_EnderecamentoPallet::ProcessaLeituraPallet() {
             return;
         }
     }
-    if (!clausula_in.isEmpty())
-        clausula_in += QStringLiteral(", ");
-    clausula_in += QString::number(idPallet);
-    lidos_.push_back(idPallet);
+    lista_.add(idPallet);
+    clausula_in = lista_.joined();
     ultimo_pallet_lido = QString::number(idPallet);
     AtualizaGrade();
     b_confirmaClick();
@@ -793,6 +787,7 @@ void TF_EnderecamentoPallet::b_confirmaClick() {
                           Q_EnderecamentoPallet.fieldByName(QStringLiteral("ID_DESTINO_ABATE")).asFloat(),
                           Q_EnderecamentoPallet.fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).value()});
 
+    const double endereco = lista_.endereco();
     db::Database& database = banco();
     db::Query chamada(database);
     chamada.setSql(op == u"S" ? kDesalocarSql : kAlocarSql);
@@ -812,10 +807,10 @@ void TF_EnderecamentoPallet::b_confirmaClick() {
                                  QStringLiteral(" difere do Mercado de Destino do Endereço.");
                         break;
                     }
-                    recusa = ValidaMisturaProdutos(linha.produto, V_ID_ENDERECO, V_ID_CAMARA);
+                    recusa = ValidaMisturaProdutos(linha.produto, endereco, V_ID_CAMARA);
                     if (!recusa.isEmpty())
                         break;
-                    param("p_id_endereco_almoxarifado", V_ID_ENDERECO);
+                    param("p_id_endereco_almoxarifado", endereco);
                     param("p_id_camara", V_ID_CAMARA);
                 }
                 param("p_id_pallet", linha.pallet);
@@ -886,12 +881,8 @@ void TF_EnderecamentoPallet::camaraExit() {
         nEdtCamara->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (valor != v_old_camara) {
-        v_old_camara = valor;
-        // Emptied without refreshing the list: the next confirmation starts from the next pallet.
-        clausula_in.clear();
-        lidos_.clear();
-    }
+    const bool outraCamara = valor != v_old_camara;
+    v_old_camara = valor;
     lblCamara->setText(camara.fieldByName(QStringLiteral("DESCRICAO")).asString());
     Q_Endereco.close();
     Q_Endereco.paramByName(QStringLiteral("codigo_camara")).setAsFloat(valor);
@@ -900,7 +891,12 @@ void TF_EnderecamentoPallet::camaraExit() {
     if (!Q_Endereco.isEmpty()) {
         nEdtEndereco->setValue(Q_Endereco.fieldByName(QStringLiteral("BUSCA")).asFloat());
         lblEndereco->setText(Q_Endereco.fieldByName(QStringLiteral("DESCRICAO")).asString());
-        V_ID_ENDERECO = Q_Endereco.fieldByName(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")).asFloat();
+        usaEndereco(Q_Endereco.fieldByName(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")).asFloat());
+    } else if (outraCamara) {
+        // The address shown is the other chamber's: none is in use until one of this chamber is given.
+        nEdtEndereco->setValue(0);
+        lblEndereco->clear();
+        usaEndereco(0);
     }
 }
 
@@ -922,7 +918,7 @@ void TF_EnderecamentoPallet::b_enderecoClick() {
 void TF_EnderecamentoPallet::RecusaEndereco(ui::TNumEdit* edit, const QString& texto) {
     mensagem(texto);
     edit->setValue(0);
-    V_ID_ENDERECO = 0;
+    usaEndereco(0);
     lblEndereco->clear();
     throw ui::SilentAbort();
 }
@@ -935,7 +931,7 @@ void TF_EnderecamentoPallet::ValidaEnderecoBloqueado(double idEndereco) {
     if (bloqueio.isEmpty())
         return;
     // The address shown must be the one in use: a blocked one leaves none.
-    V_ID_ENDERECO = 0;
+    usaEndereco(0);
     nEdtEndereco->setValue(0);
     lblEndereco->clear();
     ui::Dialogs::error(
@@ -978,24 +974,28 @@ void TF_EnderecamentoPallet::enderecoExit() {
                         QStringLiteral(" Pallets endereçados."));
             const double id = endereco.fieldByName(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")).asFloat();
             ValidaEnderecoBloqueado(id);
-            V_ID_ENDERECO = id;
+            usaEndereco(id);
             lblEndereco->setText(endereco.fieldByName(QStringLiteral("DESCRICAO")).asString());
             if (informaCamara() == 0)
                 nEdtCamara->setValue(endereco.fieldByName(QStringLiteral("CODIGO_CAMARA")).asFloat());
         } else {
             mensagem(QStringLiteral("Endereço não encontrado ou não disponível!"));
-            V_ID_ENDERECO = 0;
+            usaEndereco(0);
             lblEndereco->clear();
         }
     } else {
-        V_ID_ENDERECO = 0;
+        usaEndereco(0);
         lblEndereco->clear();
     }
+    // Another value names another address (or none): usaEndereco has started a new list.
     v_new_endereco = valor;
-    if (v_new_endereco != v_old_endereco) {
-        v_old_endereco = v_new_endereco;
+    v_old_endereco = valor;
+}
+
+void TF_EnderecamentoPallet::usaEndereco(double id) {
+    V_ID_ENDERECO = id;
+    if (lista_.moveTo(id))
         LimpaLeituras();
-    }
 }
 
 }  // namespace pallets
