@@ -23,6 +23,7 @@
 #include "ui/Modal.h"
 #include "ui/NumEdit.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,10 +32,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <exception>
 #include <optional>
 
 namespace pallets {
@@ -222,6 +226,25 @@ QString numero(double value) {
 
 }  // namespace
 
+// Gives the keyboard back to the barcode field when the handler it spans told the operator
+// something: a message, an error box, or an exception on its way to the error window.
+class TF_EnderecamentoPallet::FocoAposAviso {
+public:
+    explicit FocoAposAviso(TF_EnderecamentoPallet& window)
+        : window_(window), avisos_(window.avisos_), excecoes_(std::uncaught_exceptions()) {}
+    ~FocoAposAviso() {
+        if (window_.avisos_ != avisos_ || std::uncaught_exceptions() > excecoes_)
+            window_.focaLeitura();
+    }
+    FocoAposAviso(const FocoAposAviso&) = delete;
+    FocoAposAviso& operator=(const FocoAposAviso&) = delete;
+
+private:
+    TF_EnderecamentoPallet& window_;
+    int avisos_;
+    int excecoes_;
+};
+
 TF_EnderecamentoPallet::TF_EnderecamentoPallet(QWidget* parent) : TF_Single_Form5(parent) {
     setObjectName(QStringLiteral("F_EnderecamentoPallet"));
     setWindowTitle(QStringLiteral("Endereçamento Pallets"));
@@ -363,10 +386,10 @@ void TF_EnderecamentoPallet::buildControls() {
     connect(b_Camara, &QToolButton::clicked, this, ui::guard([this] { b_CamaraClick(); }));
     connect(b_endereco, &QToolButton::clicked, this, ui::guard([this] { b_enderecoClick(); }));
     exits_.onEnter(nEdtCamara, [this] { camaraEnter(); });
-    exits_.onExit(nEdtCamara, [this] { camaraExit(); });
+    aoSair(nEdtCamara, &TF_EnderecamentoPallet::camaraExit);
     exits_.onEnter(nEdtEndereco, [this] { enderecoEnter(); });
-    exits_.onExit(nEdtEndereco, [this] { enderecoExit(); });
-    exits_.onExit(EdtCodBar, [this] { EdtCodBarExit(); });
+    aoSair(nEdtEndereco, &TF_EnderecamentoPallet::enderecoExit);
+    aoSair(EdtCodBar, &TF_EnderecamentoPallet::EdtCodBarExit);
     resize(900, 560);
 }
 
@@ -502,7 +525,38 @@ void TF_EnderecamentoPallet::b_consultaClick() {
 }
 
 void TF_EnderecamentoPallet::mensagem(const QString& text) {
+    ++avisos_;
     messages_->inform(text);
+}
+
+void TF_EnderecamentoPallet::erro(const QString& text) {
+    ++avisos_;
+    ui::Dialogs::error(text, QString(), this);
+}
+
+// ---- where the keyboard goes -----------------------------------------------------------------------
+
+bool TF_EnderecamentoPallet::focaLeitura() {
+    if (!pnlCodBar->isEnabled() || !EdtCodBar->isVisible())
+        return false;
+    devolveFoco(EdtCodBar);
+    return true;
+}
+
+void TF_EnderecamentoPallet::devolveFoco(QWidget* control) {
+    QWidget* aCaminho = emSaida_ ? QApplication::focusWidget() : nullptr;
+    const QScopedValueRollback<QWidget*> semSaida(semSaida_, aCaminho == control ? nullptr : aCaminho);
+    control->setFocus(Qt::OtherFocusReason);
+}
+
+void TF_EnderecamentoPallet::aoSair(QWidget* edit, void (TF_EnderecamentoPallet::*handler)()) {
+    exits_.onExit(edit, [this, edit, handler] {
+        if (edit == semSaida_)
+            return;
+        const QScopedValueRollback<bool> saindo(emSaida_, true);
+        const FocoAposAviso foco(*this);
+        (this->*handler)();
+    });
 }
 
 // ---- the operation -------------------------------------------------------------------------------
@@ -566,12 +620,11 @@ void TF_EnderecamentoPallet::EdtCodBarExit() {
     // Only what was typed is a reading; a refused reading the window shows here is not read again.
     if (reading.isEmpty() || !EdtCodBar->isModified())
         return;
-    // Emptied first, so that the focus moving during the reading cannot read it again.
+    // Emptied first, so that the focus moving during the reading cannot read it again, and after,
+    // also when the reading failed, so that the next scan does not land behind this one's text.
     EdtCodBar->clear();
+    const auto limpa = qScopeGuard([this] { EdtCodBar->clear(); });
     ComDataPacketLeitorPacket(reading);
-    EdtCodBar->clear();
-    if (pnlCodBar->isEnabled() && EdtCodBar->isVisible())
-        EdtCodBar->setFocus(Qt::OtherFocusReason);
 }
 
 void TF_EnderecamentoPallet::leituraManual(const QString& titulo, const QString& rotulo) {
@@ -588,6 +641,8 @@ void TF_EnderecamentoPallet::ComDataPacketLeitorPacket(const QString& text) {
     } limpa{DadosEntrada};
     if (DadosEntrada.isEmpty())
         return;
+    // Whatever the reading did, refused or failed, the next one goes to the barcode field.
+    const auto foco = qScopeGuard([this] { focaLeitura(); });
     const QChar primeiro = DadosEntrada.at(0).toUpper();
     const bool entrada = operacao() == u"E";
     if (primeiro == u'C' || primeiro == u'E') {
@@ -600,8 +655,6 @@ void TF_EnderecamentoPallet::ComDataPacketLeitorPacket(const QString& text) {
         } else {
             leEndereco(DadosEntrada.mid(1));
         }
-        if (pnlCodBar->isEnabled())
-            EdtCodBar->setFocus(Qt::OtherFocusReason);
         return;
     }
     reader_->prepareMessage();
@@ -851,6 +904,7 @@ void TF_EnderecamentoPallet::enderecoEnter() {
 }
 
 void TF_EnderecamentoPallet::b_CamaraClick() {
+    const FocoAposAviso foco(*this);
     nEdtCamara->setFocus(Qt::OtherFocusReason);
     const QVariant escolhido = ui::F_PesquisaGlobal5()->Open(
         pesquisaCamaraSql(session::RetornaEmpresa().toInt()), 1, 1, kIniciado, ui::pgWordSearch);
@@ -873,12 +927,13 @@ void TF_EnderecamentoPallet::camaraExit() {
     camara.paramByName(QStringLiteral("CODIGO_CAMARA")).setAsFloat(valor);
     camara.open();
     if (camara.isEmpty()) {
-        ui::Dialogs::error(
+        erro(
             QStringLiteral("Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por "
-                           "favor, verifique!"),
-            QString(), this);
+                           "favor, verifique!"));
         lblCamara->clear();
-        nEdtCamara->setFocus(Qt::OtherFocusReason);
+        // Typed again where it was typed, unless a keyboard scanner needs the barcode field.
+        if (!focaLeitura())
+            devolveFoco(nEdtCamara);
         return;
     }
     const bool outraCamara = valor != v_old_camara;
@@ -901,6 +956,7 @@ void TF_EnderecamentoPallet::camaraExit() {
 }
 
 void TF_EnderecamentoPallet::b_enderecoClick() {
+    const FocoAposAviso foco(*this);
     nEdtEndereco->setFocus(Qt::OtherFocusReason);
     // Without a chamber yet, every chamber's addresses are offered rather than none.
     std::optional<qint64> camara;
@@ -934,10 +990,8 @@ void TF_EnderecamentoPallet::ValidaEnderecoBloqueado(double idEndereco) {
     usaEndereco(0);
     nEdtEndereco->setValue(0);
     lblEndereco->clear();
-    ui::Dialogs::error(
-        QStringLiteral("Endereço não pode ser utilizado porque ele está bloqueado pelo Motivo: \"") +
-            bloqueio.fieldByName(QStringLiteral("DESCRICAO")).asString() + QStringLiteral("\" !"),
-        QString(), this);
+    erro(QStringLiteral("Endereço não pode ser utilizado porque ele está bloqueado pelo Motivo: \"") +
+         bloqueio.fieldByName(QStringLiteral("DESCRICAO")).asString() + QStringLiteral("\" !"));
     throw ui::SilentAbort();
 }
 

@@ -142,8 +142,19 @@ private:
     void leituraManual(const QString& titulo, const QString& rotulo);
     void SpeedButton3Click();
     void b_consultaClick();
-    void focaLeitura();
+    // The keyboard to the barcode field when it takes readings (a keyboard scanner types the next
+    // label wherever the focus is); false when it does not.
+    bool focaLeitura();
+    // The focus to `control`. From an exit handler the focus is on its way to another control that
+    // has not entered it yet: taking it back does not run that control's exit handler.
+    void devolveFoco(QWidget* control);
+    // `handler` runs when `edit` is left, unless the edit only had the focus on its way elsewhere;
+    // a message it shows gives the keyboard back to the barcode field.
+    void aoSair(QWidget* edit, void (TF_EnderecamentoPallet::*handler)());
     void mensagem(const QString& text);
+    void erro(const QString& text);
+
+    class FocoAposAviso;
 
     std::unique_ptr<SatelliteReader> leitor_;
     peripherals::ReaderPort* reader_ = nullptr;
@@ -152,6 +163,12 @@ private:
     // The pallets of the list as the window parsed them (the only text the list statement takes),
     // with the address they were read for.
     AddressingList lista_;
+    // Messages and error boxes shown so far: a handler that added one gives the keyboard back.
+    int avisos_ = 0;
+    // Whether an exit handler is running, and the control whose exit is skipped while the focus is
+    // taken back from it (see devolveFoco).
+    bool emSaida_ = false;
+    QWidget* semSaida_ = nullptr;
     ui::ExitWatchers exits_;
 };
 

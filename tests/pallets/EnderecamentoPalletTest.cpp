@@ -430,6 +430,106 @@ TEST_F(EnderecamentoPalletTest, a_pallet_stays_where_it_was_read_however_the_add
     }
 }
 
+TEST_F(EnderecamentoPalletTest, after_a_refusal_the_next_scan_goes_to_the_barcode_field) {
+    exec(QStringLiteral("update norda_pcp.parametros set informa_camara_enderecamento = 1"));
+    // Chamber 3 is switched off; pallets 4 and 6 fill the collective address.
+    exec(
+        QStringLiteral("insert into norda_mat.camara (id_camara, codigo_camara, descricao, ativo) "
+                       "values (13, 3, 'Camara Tres', 0)"));
+    exec(QStringLiteral(
+        "insert into norda_mat.endereco_almoxarifado (id_endereco_almoxarifado, codigo_almoxarifado, "
+        "id_camara, busca, descricao, tipo_endereco, numero_posicoes, alocado, ativo, situacao, "
+        "permite_misturar_produtos) values (130, 10, 13, 1, 'Desligada', 'L', 0, 0, 1, 'A', 1)"));
+    exec(QStringLiteral(
+        "update norda_pcp.pallet set id_endereco_almoxarifado = 111 where id_pallet in (4, 6)"));
+    const QString camaraNaoEncontrada = QStringLiteral(
+        "Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, verifique!");
+    const struct {
+        const char* name;
+        std::function<void(TF_EnderecamentoPallet&)> refused;
+        QString said;
+        double emUso;  // the address in use after it
+    } cases[] = {
+        {"a single address that holds a pallet",
+         [](TF_EnderecamentoPallet&) {
+             scan(QStringLiteral("E113"));
+             scan(QStringLiteral("P1"));
+             scan(QStringLiteral("E113"));
+         },
+         QStringLiteral("OPERAÇÃO NÃO PERMITIDA!\nEndereço Almoxarifado é do tipo Único e já existe um "
+                        "pallet endereçado."),
+         0},
+        {"a full collective address", [](TF_EnderecamentoPallet&) { scan(QStringLiteral("E111")); },
+         QStringLiteral(
+             "OPERAÇÃO NÃO PERMITIDA!\nEndereço Almoxarifado é do tipo Coletivo com Capacidade para "
+             "2 Pallets\ne já existe(m) 2 Pallets endereçados."),
+         0},
+        {"a blocked address", [](TF_EnderecamentoPallet&) { scan(QStringLiteral("E115")); },
+         QStringLiteral(
+             "Endereço não pode ser utilizado porque ele está bloqueado pelo Motivo: \"Manutenção\" !"),
+         0},
+        {"an address switched off", [](TF_EnderecamentoPallet&) { scan(QStringLiteral("E116")); },
+         QStringLiteral("Endereço não encontrado ou não disponível!"), 0},
+        {"an unknown address", [](TF_EnderecamentoPallet&) { scan(QStringLiteral("E999")); },
+         QStringLiteral("Endereço 999 não cadastrado."), 0},
+        {"an unknown chamber", [](TF_EnderecamentoPallet&) { scan(QStringLiteral("C99")); },
+         QStringLiteral("Câmara 99 não cadastrada."), 0},
+        {"a chamber switched off", [](TF_EnderecamentoPallet&) { scan(QStringLiteral("C13")); },
+         camaraNaoEncontrada, 0},
+        {"a chamber switched off, typed",
+         [](TF_EnderecamentoPallet& w) {
+             win::press(Qt::Key_F4);
+             win::typeInto(w.nEdtCamara, QStringLiteral("3"));
+             win::press(Qt::Key_Return);
+         },
+         camaraNaoEncontrada, 0},
+        {"an address taken, typed and left for the chamber",
+         [](TF_EnderecamentoPallet& w) {
+             scan(QStringLiteral("C11"));
+             win::press(Qt::Key_F6);
+             win::typeInto(w.nEdtEndereco, QString::number(kColetivo));
+             win::press(Qt::Key_F4);
+         },
+         QStringLiteral(
+             "OPERAÇÃO NÃO PERMITIDA!\nEndereço Almoxarifado é do tipo Coletivo com Capacidade para "
+             "2 Pallets\ne já existe(m) 2 Pallets endereçados."),
+         0},
+        {"a pallet the package refuses",
+         [](TF_EnderecamentoPallet&) {
+             scan(QStringLiteral("E110"));
+             scan(QStringLiteral("P1"));
+             scan(QStringLiteral("P2"));
+         },
+         QStringLiteral("ORA-20102: Endereço 110 já está ocupado.\n\nOperação cancelada!"), 110},
+        {"a pallet not found",
+         [](TF_EnderecamentoPallet&) {
+             scan(QStringLiteral("E112"));
+             scan(QStringLiteral("P99"));
+         },
+         QStringLiteral("Pallet \"99\" não encontrado!"), 112},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(
+            QStringLiteral("update norda_pcp.pallet set id_endereco_almoxarifado = null, id_camara = null "
+                           "where id_pallet in (1, 2)"));
+        exec(QStringLiteral("update norda_mat.endereco_almoxarifado set alocado = 0 where id_camara = 11"));
+        said();
+        enderecar([&](TF_EnderecamentoPallet& w) {
+            c.refused(w);
+            const QStringList all = said();
+            EXPECT_EQ(all.isEmpty() ? QString() : all.last(), c.said) << all.join(u'|').toStdString();
+            EXPECT_EQ(w.V_ID_ENDERECO, c.emUso) << "no address taken up on the way";
+            EXPECT_EQ(win::focusedName(), QStringLiteral("EdtCodBar"));
+            scan(QStringLiteral("C11"));
+            EXPECT_EQ(said(), QStringList{});
+            EXPECT_EQ(w.lblCamara->text(), QStringLiteral("Camara Um")) << "the next scan was read";
+            EXPECT_EQ(w.lblEndereco->text(), QStringLiteral("Livre")) << "its first free address";
+            w.reject();
+        });
+    }
+}
+
 TEST_F(EnderecamentoPalletTest, an_exit_takes_out_every_listed_pallet_and_ignores_places) {
     enderecar([&](TF_EnderecamentoPallet& w) {
         endereco(w, kLivre);
