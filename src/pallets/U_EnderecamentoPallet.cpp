@@ -737,14 +737,12 @@ void TF_EnderecamentoPallet::ProcessaLeituraPallet() {
     const qint64 idPallet =
         static_cast<qint64>(Q_BuscaPallet.fieldByName(QStringLiteral("ID_PALLET")).asFloat());
     if (operacao() == u"E") {
-        V_ID_CAMARA =
-            session::BuscaValorCampo(QStringLiteral("NORDA_MAT.CAMARA"), QStringLiteral("ID_CAMARA"),
-                                     QStringLiteral("CODIGO_CAMARA"), {}, numero(nEdtCamara->value()));
-        // No chamber typed: the address's own, so that its product rules are checked here too.
-        if (V_ID_CAMARA.isNull())
-            V_ID_CAMARA = session::BuscaValorCampo(
-                QStringLiteral("NORDA_MAT.ENDERECO_ALMOXARIFADO"), QStringLiteral("ID_CAMARA"),
-                QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), {}, numero(V_ID_ENDERECO));
+        // The address's own chamber, not the chamber edit's: a chamber refused after the address
+        // was given stays in the edit, and would put the pallet's boxes in a chamber their address
+        // is not in (and check the product rules of an address that is not there).
+        V_ID_CAMARA = session::BuscaValorCampo(
+            QStringLiteral("NORDA_MAT.ENDERECO_ALMOXARIFADO"), QStringLiteral("ID_CAMARA"),
+            QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), {}, numero(V_ID_ENDERECO));
         const QString recusa =
             ValidaMisturaProdutos(Q_BuscaPallet.fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).value(),
                                   V_ID_ENDERECO, V_ID_CAMARA);

@@ -334,11 +334,14 @@ TEST_F(EnderecamentoPalletTest, the_same_pallet_twice_is_listed_once_and_another
 }
 
 TEST_F(EnderecamentoPalletTest, a_pallet_stays_where_it_was_read_however_the_address_changes) {
-    // Chamber labels are read; chamber 2 has one address, already taken.
+    // Chamber labels are read; chamber 2 has one address, already taken; chamber 3 is switched off.
     exec(QStringLiteral("update norda_pcp.parametros set informa_camara_enderecamento = 1"));
     exec(
         QStringLiteral("insert into norda_mat.camara (id_camara, codigo_camara, descricao, ativo) "
                        "values (12, 2, 'Camara Dois', 1)"));
+    exec(
+        QStringLiteral("insert into norda_mat.camara (id_camara, codigo_camara, descricao, ativo) "
+                       "values (13, 3, 'Camara Tres', 0)"));
     exec(QStringLiteral(
         "insert into norda_mat.endereco_almoxarifado (id_endereco_almoxarifado, codigo_almoxarifado, "
         "id_camara, busca, descricao, tipo_endereco, numero_posicoes, alocado, ativo, situacao, "
@@ -389,6 +392,11 @@ TEST_F(EnderecamentoPalletTest, a_pallet_stays_where_it_was_read_however_the_add
          0,
          {},
          {semEndereco}},
+        {"a refused chamber leaves the address and its own chamber",
+         [](TF_EnderecamentoPallet&) { scan(QStringLiteral("C13")); },
+         112,
+         {QStringLiteral("1"), QStringLiteral("4")},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
