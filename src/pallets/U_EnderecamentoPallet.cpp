@@ -23,6 +23,7 @@
 #include "ui/Modal.h"
 #include "ui/NumEdit.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,10 +32,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <exception>
 #include <optional>
 
 namespace pallets {
@@ -222,6 +226,25 @@ QString numero(double value) {
 
 }  // namespace
 
+// Gives the keyboard back to the barcode field when the handler it spans told the operator
+// something: a message, an error box, or an exception on its way to the error window.
+class TF_EnderecamentoPallet::FocoAposAviso {
+public:
+    explicit FocoAposAviso(TF_EnderecamentoPallet& window)
+        : window_(window), avisos_(window.avisos_), excecoes_(std::uncaught_exceptions()) {}
+    ~FocoAposAviso() {
+        if (window_.avisos_ != avisos_ || std::uncaught_exceptions() > excecoes_)
+            window_.focaLeitura();
+    }
+    FocoAposAviso(const FocoAposAviso&) = delete;
+    FocoAposAviso& operator=(const FocoAposAviso&) = delete;
+
+private:
+    TF_EnderecamentoPallet& window_;
+    int avisos_;
+    int excecoes_;
+};
+
 TF_EnderecamentoPallet::TF_EnderecamentoPallet(QWidget* parent) : TF_Single_Form5(parent) {
     setObjectName(QStringLiteral("F_EnderecamentoPallet"));
     setWindowTitle(QStringLiteral("Endereçamento Pallets"));
@@ -363,10 +386,10 @@ void TF_EnderecamentoPallet::buildControls() {
     connect(b_Camara, &QToolButton::clicked, this, ui::guard([this] { b_CamaraClick(); }));
     connect(b_endereco, &QToolButton::clicked, this, ui::guard([this] { b_enderecoClick(); }));
     exits_.onEnter(nEdtCamara, [this] { camaraEnter(); });
-    exits_.onExit(nEdtCamara, [this] { camaraExit(); });
+    aoSair(nEdtCamara, &TF_EnderecamentoPallet::camaraExit);
     exits_.onEnter(nEdtEndereco, [this] { enderecoEnter(); });
-    exits_.onExit(nEdtEndereco, [this] { enderecoExit(); });
-    exits_.onExit(EdtCodBar, [this] { EdtCodBarExit(); });
+    aoSair(nEdtEndereco, &TF_EnderecamentoPallet::enderecoExit);
+    aoSair(EdtCodBar, &TF_EnderecamentoPallet::EdtCodBarExit);
     resize(900, 560);
 }
 
@@ -502,7 +525,38 @@ void TF_EnderecamentoPallet::b_consultaClick() {
 }
 
 void TF_EnderecamentoPallet::mensagem(const QString& text) {
+    ++avisos_;
     messages_->inform(text);
+}
+
+void TF_EnderecamentoPallet::erro(const QString& text) {
+    ++avisos_;
+    ui::Dialogs::error(text, QString(), this);
+}
+
+// ---- where the keyboard goes -----------------------------------------------------------------------
+
+bool TF_EnderecamentoPallet::focaLeitura() {
+    if (!pnlCodBar->isEnabled() || !EdtCodBar->isVisible())
+        return false;
+    devolveFoco(EdtCodBar);
+    return true;
+}
+
+void TF_EnderecamentoPallet::devolveFoco(QWidget* control) {
+    QWidget* aCaminho = emSaida_ ? QApplication::focusWidget() : nullptr;
+    const QScopedValueRollback<QWidget*> semSaida(semSaida_, aCaminho == control ? nullptr : aCaminho);
+    control->setFocus(Qt::OtherFocusReason);
+}
+
+void TF_EnderecamentoPallet::aoSair(QWidget* edit, void (TF_EnderecamentoPallet::*handler)()) {
+    exits_.onExit(edit, [this, edit, handler] {
+        if (edit == semSaida_)
+            return;
+        const QScopedValueRollback<bool> saindo(emSaida_, true);
+        const FocoAposAviso foco(*this);
+        (this->*handler)();
+    });
 }
 
 // ---- the operation -------------------------------------------------------------------------------
@@ -545,21 +599,17 @@ void TF_EnderecamentoPallet::AtualizaGrade() {
     Q_EnderecamentoPallet.close();
     Q_EnderecamentoPallet.setSql(sqlEnderecamentoPallet);
     // The statement takes only the numbers the window parsed, never the reading's text.
-    QStringList numeros;
-    for (qint64 id : lidos_)
-        numeros << QString::number(id);
-    session::SubstituiTextoSQL(
-        Q_EnderecamentoPallet, kClausulaIn,
-        QStringLiteral(" AND PA.ID_PALLET IN (") +
-            (numeros.isEmpty() ? QStringLiteral("0") : numeros.join(QStringLiteral(", "))) +
-            QStringLiteral(")"));
+    session::SubstituiTextoSQL(Q_EnderecamentoPallet, kClausulaIn,
+                               QStringLiteral(" AND PA.ID_PALLET IN (") +
+                                   (lista_.isEmpty() ? QStringLiteral("0") : lista_.joined()) +
+                                   QStringLiteral(")"));
     Q_EnderecamentoPallet.open();
     listaModel_->refresh();
 }
 
 void TF_EnderecamentoPallet::LimpaLeituras() {
     clausula_in.clear();
-    lidos_.clear();
+    lista_.clear();
     AtualizaGrade();
 }
 
@@ -570,12 +620,11 @@ void TF_EnderecamentoPallet::EdtCodBarExit() {
     // Only what was typed is a reading; a refused reading the window shows here is not read again.
     if (reading.isEmpty() || !EdtCodBar->isModified())
         return;
-    // Emptied first, so that the focus moving during the reading cannot read it again.
+    // Emptied first, so that the focus moving during the reading cannot read it again, and after,
+    // also when the reading failed, so that the next scan does not land behind this one's text.
     EdtCodBar->clear();
+    const auto limpa = qScopeGuard([this] { EdtCodBar->clear(); });
     ComDataPacketLeitorPacket(reading);
-    EdtCodBar->clear();
-    if (pnlCodBar->isEnabled() && EdtCodBar->isVisible())
-        EdtCodBar->setFocus(Qt::OtherFocusReason);
 }
 
 void TF_EnderecamentoPallet::leituraManual(const QString& titulo, const QString& rotulo) {
@@ -592,6 +641,8 @@ void TF_EnderecamentoPallet::ComDataPacketLeitorPacket(const QString& text) {
     } limpa{DadosEntrada};
     if (DadosEntrada.isEmpty())
         return;
+    // Whatever the reading did, refused or failed, the next one goes to the barcode field.
+    const auto foco = qScopeGuard([this] { focaLeitura(); });
     const QChar primeiro = DadosEntrada.at(0).toUpper();
     const bool entrada = operacao() == u"E";
     if (primeiro == u'C' || primeiro == u'E') {
@@ -604,8 +655,6 @@ void TF_EnderecamentoPallet::ComDataPacketLeitorPacket(const QString& text) {
         } else {
             leEndereco(DadosEntrada.mid(1));
         }
-        if (pnlCodBar->isEnabled())
-            EdtCodBar->setFocus(Qt::OtherFocusReason);
         return;
     }
     reader_->prepareMessage();
@@ -688,14 +737,12 @@ void TF_EnderecamentoPallet::ProcessaLeituraPallet() {
     const qint64 idPallet =
         static_cast<qint64>(Q_BuscaPallet.fieldByName(QStringLiteral("ID_PALLET")).asFloat());
     if (operacao() == u"E") {
-        V_ID_CAMARA =
-            session::BuscaValorCampo(QStringLiteral("NORDA_MAT.CAMARA"), QStringLiteral("ID_CAMARA"),
-                                     QStringLiteral("CODIGO_CAMARA"), {}, numero(nEdtCamara->value()));
-        // No chamber typed: the address's own, so that its product rules are checked here too.
-        if (V_ID_CAMARA.isNull())
-            V_ID_CAMARA = session::BuscaValorCampo(
-                QStringLiteral("NORDA_MAT.ENDERECO_ALMOXARIFADO"), QStringLiteral("ID_CAMARA"),
-                QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), {}, numero(V_ID_ENDERECO));
+        // The address's own chamber, not the chamber edit's: a chamber refused after the address
+        // was given stays in the edit, and would put the pallet's boxes in a chamber their address
+        // is not in (and check the product rules of an address that is not there).
+        V_ID_CAMARA = session::BuscaValorCampo(
+            QStringLiteral("NORDA_MAT.ENDERECO_ALMOXARIFADO"), QStringLiteral("ID_CAMARA"),
+            QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), {}, numero(V_ID_ENDERECO));
         const QString recusa =
             ValidaMisturaProdutos(Q_BuscaPallet.fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).value(),
                                   V_ID_ENDERECO, V_ID_CAMARA);
@@ -709,10 +756,8 @@ void TF_EnderecamentoPallet::ProcessaLeituraPallet() {
             return;
         }
     }
-    if (!clausula_in.isEmpty())
-        clausula_in += QStringLiteral(", ");
-    clausula_in += QString::number(idPallet);
-    lidos_.push_back(idPallet);
+    lista_.add(idPallet);
+    clausula_in = lista_.joined();
     ultimo_pallet_lido = QString::number(idPallet);
     AtualizaGrade();
     b_confirmaClick();
@@ -793,6 +838,7 @@ void TF_EnderecamentoPallet::b_confirmaClick() {
                           Q_EnderecamentoPallet.fieldByName(QStringLiteral("ID_DESTINO_ABATE")).asFloat(),
                           Q_EnderecamentoPallet.fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).value()});
 
+    const double endereco = lista_.endereco();
     db::Database& database = banco();
     db::Query chamada(database);
     chamada.setSql(op == u"S" ? kDesalocarSql : kAlocarSql);
@@ -812,10 +858,10 @@ void TF_EnderecamentoPallet::b_confirmaClick() {
                                  QStringLiteral(" difere do Mercado de Destino do Endereço.");
                         break;
                     }
-                    recusa = ValidaMisturaProdutos(linha.produto, V_ID_ENDERECO, V_ID_CAMARA);
+                    recusa = ValidaMisturaProdutos(linha.produto, endereco, V_ID_CAMARA);
                     if (!recusa.isEmpty())
                         break;
-                    param("p_id_endereco_almoxarifado", V_ID_ENDERECO);
+                    param("p_id_endereco_almoxarifado", endereco);
                     param("p_id_camara", V_ID_CAMARA);
                 }
                 param("p_id_pallet", linha.pallet);
@@ -856,6 +902,7 @@ void TF_EnderecamentoPallet::enderecoEnter() {
 }
 
 void TF_EnderecamentoPallet::b_CamaraClick() {
+    const FocoAposAviso foco(*this);
     nEdtCamara->setFocus(Qt::OtherFocusReason);
     const QVariant escolhido = ui::F_PesquisaGlobal5()->Open(
         pesquisaCamaraSql(session::RetornaEmpresa().toInt()), 1, 1, kIniciado, ui::pgWordSearch);
@@ -878,20 +925,17 @@ void TF_EnderecamentoPallet::camaraExit() {
     camara.paramByName(QStringLiteral("CODIGO_CAMARA")).setAsFloat(valor);
     camara.open();
     if (camara.isEmpty()) {
-        ui::Dialogs::error(
+        erro(
             QStringLiteral("Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por "
-                           "favor, verifique!"),
-            QString(), this);
+                           "favor, verifique!"));
         lblCamara->clear();
-        nEdtCamara->setFocus(Qt::OtherFocusReason);
+        // Typed again where it was typed, unless a keyboard scanner needs the barcode field.
+        if (!focaLeitura())
+            devolveFoco(nEdtCamara);
         return;
     }
-    if (valor != v_old_camara) {
-        v_old_camara = valor;
-        // Emptied without refreshing the list: the next confirmation starts from the next pallet.
-        clausula_in.clear();
-        lidos_.clear();
-    }
+    const bool outraCamara = valor != v_old_camara;
+    v_old_camara = valor;
     lblCamara->setText(camara.fieldByName(QStringLiteral("DESCRICAO")).asString());
     Q_Endereco.close();
     Q_Endereco.paramByName(QStringLiteral("codigo_camara")).setAsFloat(valor);
@@ -900,11 +944,17 @@ void TF_EnderecamentoPallet::camaraExit() {
     if (!Q_Endereco.isEmpty()) {
         nEdtEndereco->setValue(Q_Endereco.fieldByName(QStringLiteral("BUSCA")).asFloat());
         lblEndereco->setText(Q_Endereco.fieldByName(QStringLiteral("DESCRICAO")).asString());
-        V_ID_ENDERECO = Q_Endereco.fieldByName(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")).asFloat();
+        usaEndereco(Q_Endereco.fieldByName(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")).asFloat());
+    } else if (outraCamara) {
+        // The address shown is the other chamber's: none is in use until one of this chamber is given.
+        nEdtEndereco->setValue(0);
+        lblEndereco->clear();
+        usaEndereco(0);
     }
 }
 
 void TF_EnderecamentoPallet::b_enderecoClick() {
+    const FocoAposAviso foco(*this);
     nEdtEndereco->setFocus(Qt::OtherFocusReason);
     // Without a chamber yet, every chamber's addresses are offered rather than none.
     std::optional<qint64> camara;
@@ -922,7 +972,7 @@ void TF_EnderecamentoPallet::b_enderecoClick() {
 void TF_EnderecamentoPallet::RecusaEndereco(ui::TNumEdit* edit, const QString& texto) {
     mensagem(texto);
     edit->setValue(0);
-    V_ID_ENDERECO = 0;
+    usaEndereco(0);
     lblEndereco->clear();
     throw ui::SilentAbort();
 }
@@ -935,13 +985,11 @@ void TF_EnderecamentoPallet::ValidaEnderecoBloqueado(double idEndereco) {
     if (bloqueio.isEmpty())
         return;
     // The address shown must be the one in use: a blocked one leaves none.
-    V_ID_ENDERECO = 0;
+    usaEndereco(0);
     nEdtEndereco->setValue(0);
     lblEndereco->clear();
-    ui::Dialogs::error(
-        QStringLiteral("Endereço não pode ser utilizado porque ele está bloqueado pelo Motivo: \"") +
-            bloqueio.fieldByName(QStringLiteral("DESCRICAO")).asString() + QStringLiteral("\" !"),
-        QString(), this);
+    erro(QStringLiteral("Endereço não pode ser utilizado porque ele está bloqueado pelo Motivo: \"") +
+         bloqueio.fieldByName(QStringLiteral("DESCRICAO")).asString() + QStringLiteral("\" !"));
     throw ui::SilentAbort();
 }
 
@@ -978,24 +1026,28 @@ void TF_EnderecamentoPallet::enderecoExit() {
                         QStringLiteral(" Pallets endereçados."));
             const double id = endereco.fieldByName(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")).asFloat();
             ValidaEnderecoBloqueado(id);
-            V_ID_ENDERECO = id;
+            usaEndereco(id);
             lblEndereco->setText(endereco.fieldByName(QStringLiteral("DESCRICAO")).asString());
             if (informaCamara() == 0)
                 nEdtCamara->setValue(endereco.fieldByName(QStringLiteral("CODIGO_CAMARA")).asFloat());
         } else {
             mensagem(QStringLiteral("Endereço não encontrado ou não disponível!"));
-            V_ID_ENDERECO = 0;
+            usaEndereco(0);
             lblEndereco->clear();
         }
     } else {
-        V_ID_ENDERECO = 0;
+        usaEndereco(0);
         lblEndereco->clear();
     }
+    // Another value names another address (or none): usaEndereco has started a new list.
     v_new_endereco = valor;
-    if (v_new_endereco != v_old_endereco) {
-        v_old_endereco = v_new_endereco;
+    v_old_endereco = valor;
+}
+
+void TF_EnderecamentoPallet::usaEndereco(double id) {
+    V_ID_ENDERECO = id;
+    if (lista_.moveTo(id))
         LimpaLeituras();
-    }
 }
 
 }  // namespace pallets

@@ -2,8 +2,10 @@
 // TF_EnderecamentoPallet ("Endereçamento Pallets"): pallets read by their labels are stored at an
 // address of a cold chamber ("Entrada") or taken out of theirs ("Saída"). Every accepted reading
 // joins the list and the whole list is confirmed at once, in one transaction; the pallet package
-// keeps the capacity and product rules of the address.
+// keeps the capacity and product rules of the address. A list belongs to the address it was read
+// for: any change of address starts a new one.
 
+#include "pallets/AddressingList.h"
 #include "peripherals/U_RotinaBalanca.h"
 #include "ui/C_Form5.h"
 #include "ui/Form.h"
@@ -13,7 +15,6 @@
 #include <QVariant>
 
 #include <memory>
-#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -55,6 +56,7 @@ public:
     QString ultimo_pallet_lido;
     TParametrizacaoPeriferico parametroPeriferico;
     QVariant V_ID_CAMARA;
+    // The address in use; set only through usaEndereco, which keeps the list to that address.
     double V_ID_ENDERECO = 0;
     // The market the address is reserved for; 0 when it takes any.
     double V_ID_DESTINO_ABATE_ENDERECO = 0;
@@ -70,7 +72,8 @@ public:
 
     // A reading from any source: the serial reader, the barcode edit or the manual entries.
     void ComDataPacketLeitorPacket(const QString& text);
-    // Runs after each accepted pallet: the list is stored at (or taken out of) the address.
+    // Runs after each accepted pallet: the list is stored at the address its pallets were read for
+    // (never at another), or taken out of theirs.
     void b_confirmaClick();
     void AtualizaGrade();
     void LimpaLeituras();
@@ -122,6 +125,8 @@ private:
     // Whether a pallet for that market (0: none) may be stored at the address in use.
     bool destinoAceito(double destinoPallet) const;
     void carregaDestinoEndereco();
+    // The address in use becomes `id` (0: none); another address than the list's starts a new list.
+    void usaEndereco(double id);
     void camaraEnter();
     void camaraExit();
     void enderecoEnter();
@@ -137,15 +142,33 @@ private:
     void leituraManual(const QString& titulo, const QString& rotulo);
     void SpeedButton3Click();
     void b_consultaClick();
-    void focaLeitura();
+    // The keyboard to the barcode field when it takes readings (a keyboard scanner types the next
+    // label wherever the focus is); false when it does not.
+    bool focaLeitura();
+    // The focus to `control`. From an exit handler the focus is on its way to another control that
+    // has not entered it yet: taking it back does not run that control's exit handler.
+    void devolveFoco(QWidget* control);
+    // `handler` runs when `edit` is left, unless the edit only had the focus on its way elsewhere;
+    // a message it shows gives the keyboard back to the barcode field.
+    void aoSair(QWidget* edit, void (TF_EnderecamentoPallet::*handler)());
     void mensagem(const QString& text);
+    void erro(const QString& text);
+
+    class FocoAposAviso;
 
     std::unique_ptr<SatelliteReader> leitor_;
     peripherals::ReaderPort* reader_ = nullptr;
     peripherals::MessageConvention* messages_ = nullptr;
     db::QueryModel* listaModel_ = nullptr;
-    // The pallets of the list as the window parsed them: the only text the list statement takes.
-    std::vector<qint64> lidos_;
+    // The pallets of the list as the window parsed them (the only text the list statement takes),
+    // with the address they were read for.
+    AddressingList lista_;
+    // Messages and error boxes shown so far: a handler that added one gives the keyboard back.
+    int avisos_ = 0;
+    // Whether an exit handler is running, and the control whose exit is skipped while the focus is
+    // taken back from it (see devolveFoco).
+    bool emSaida_ = false;
+    QWidget* semSaida_ = nullptr;
     ui::ExitWatchers exits_;
 };
 

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTableView>
 
+#include <functional>
 #include <map>
 
 using pallets::TF_EnderecamentoPallet;
@@ -129,6 +130,26 @@ protected:
         w.nEdtEndereco->setFocus();
         w.nEdtEndereco->setValue(busca);
         w.EdtCodBar->setFocus();  // leaving the edit runs its exit
+    }
+    // A keyboard scanner: the label typed on whatever has the focus, then its Enter.
+    static void scan(const QString& label) {
+        win::type(label);
+        win::press(Qt::Key_Return);
+    }
+    // Where each box of pallets 1 and 4 is stored (0: nowhere), and how many stays are open.
+    std::map<int, int> boxesStored() {
+        std::map<int, int> where;
+        for (int box : {1, 41, 42, 43})
+            where[box] = value(QStringLiteral("select nvl(id_endereco_almoxarifado, 0) from "
+                                              "norda_pcp.lote_entrada where id_lote_entrada = :b"),
+                               {{"b", box}})
+                             .toInt();
+        return where;
+    }
+    int openStays() {
+        return value(QStringLiteral(
+                         "select count(*) from norda_pcp.enderecamento_caixa where data_saida is null"))
+            .toInt();
     }
     // Messages and error boxes shown since the last call, in order of kind.
     QStringList said() {
@@ -310,6 +331,211 @@ TEST_F(EnderecamentoPalletTest, the_same_pallet_twice_is_listed_once_and_another
                              "and id_endereco_almoxarifado = 112")),
         4)
         << "the boxes of both pallets stay there";
+}
+
+TEST_F(EnderecamentoPalletTest, a_pallet_stays_where_it_was_read_however_the_address_changes) {
+    // Chamber labels are read; chamber 2 has one address, already taken; chamber 3 is switched off.
+    exec(QStringLiteral("update norda_pcp.parametros set informa_camara_enderecamento = 1"));
+    exec(
+        QStringLiteral("insert into norda_mat.camara (id_camara, codigo_camara, descricao, ativo) "
+                       "values (12, 2, 'Camara Dois', 1)"));
+    exec(
+        QStringLiteral("insert into norda_mat.camara (id_camara, codigo_camara, descricao, ativo) "
+                       "values (13, 3, 'Camara Tres', 0)"));
+    exec(QStringLiteral(
+        "insert into norda_mat.endereco_almoxarifado (id_endereco_almoxarifado, codigo_almoxarifado, "
+        "id_camara, busca, descricao, tipo_endereco, numero_posicoes, alocado, ativo, situacao, "
+        "permite_misturar_produtos) values (120, 10, 12, 1, 'Ocupado', 'U', 1, 1, 1, 'A', 1)"));
+    const QString semEndereco =
+        QStringLiteral("Atenção!\nÉ necessário informar o Endereço antes de realizar a leitura do Pallet.");
+    // After pallet 1 was stored at 112 of chamber 1, something changes and pallet 4 is read.
+    const struct {
+        const char* name;
+        std::function<void(TF_EnderecamentoPallet&)> change;
+        int pallet4;       // where pallet 4 goes (0: nowhere)
+        QStringList list;  // the list after it
+        QStringList said;  // what pallet 4's reading said
+    } cases[] = {
+        {"the chamber's label presets its first free address",
+         [](TF_EnderecamentoPallet&) { scan(QStringLiteral("C11")); },
+         111,
+         {QStringLiteral("4")},
+         {}},
+        {"the preset address's own label is read after it",
+         [](TF_EnderecamentoPallet&) {
+             scan(QStringLiteral("C11"));
+             scan(QStringLiteral("E111"));
+         },
+         111,
+         {QStringLiteral("4")},
+         {}},
+        {"the chamber is typed again",
+         [](TF_EnderecamentoPallet& w) {
+             win::press(Qt::Key_F4);
+             win::typeInto(w.nEdtCamara, QStringLiteral("1"));
+             win::press(Qt::Key_Return);
+         },
+         111,
+         {QStringLiteral("4")},
+         {}},
+        {"another address is typed",
+         [](TF_EnderecamentoPallet& w) {
+             win::press(Qt::Key_F6);
+             win::typeInto(w.nEdtEndereco, QString::number(kColetivo));
+             win::press(Qt::Key_Return);
+         },
+         111,
+         {QStringLiteral("4")},
+         {}},
+        {"a chamber without a free address leaves none",
+         [](TF_EnderecamentoPallet&) { scan(QStringLiteral("C12")); },
+         0,
+         {},
+         {semEndereco}},
+        {"a refused chamber leaves the address and its own chamber",
+         [](TF_EnderecamentoPallet&) { scan(QStringLiteral("C13")); },
+         112,
+         {QStringLiteral("1"), QStringLiteral("4")},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("update norda_pcp.pallet set id_endereco_almoxarifado = null, id_camara = null"));
+        exec(
+            QStringLiteral("update norda_pcp.lote_entrada set id_endereco_almoxarifado = null, "
+                           "id_camara = null"));
+        exec(QStringLiteral("update norda_mat.endereco_almoxarifado set alocado = 0 where id_camara = 11"));
+        exec(QStringLiteral("delete from norda_pcp.enderecamento_caixa"));
+        enderecar([&](TF_EnderecamentoPallet& w) {
+            ASSERT_EQ(win::focused(), w.EdtCodBar);
+            for (const char* label : {"C11", "E112", "P1"})
+                scan(QString::fromLatin1(label));
+            ASSERT_EQ(stored()[1], 112);
+            c.change(w);
+            said();
+            win::typeInto(w.EdtCodBar, QStringLiteral("P4"));
+            win::press(Qt::Key_Return);
+            EXPECT_EQ(said(), c.said);
+            EXPECT_EQ(listed(w), c.list);
+            EXPECT_EQ(w.clausula_in, c.list.join(QStringLiteral(", ")));
+            w.reject();
+        });
+        EXPECT_EQ(stored(), (std::map<int, int>{{1, 112}, {2, 0}, {4, c.pallet4}, {5, 0}, {6, 0}}));
+        EXPECT_EQ(boxesStored(),
+                  (std::map<int, int>{{1, 112}, {41, c.pallet4}, {42, c.pallet4}, {43, c.pallet4}}));
+        EXPECT_EQ(openStays(), c.pallet4 ? 4 : 1) << "one stay for each box, where it is";
+        EXPECT_EQ(value(QStringLiteral("select count(*) from norda_pcp.enderecamento_caixa "
+                                       "where id_lote_entrada = 1")),
+                  1)
+            << "box 1 never moved";
+        EXPECT_EQ(value(QStringLiteral("select count(*) from norda_pcp.enderecamento_caixa "
+                                       "where nvl(id_camara, 0) <> 11")),
+                  0)
+            << "every stay in the chamber of its address";
+        EXPECT_EQ(value(QStringLiteral("select count(*) from norda_pcp.pallet "
+                                       "where id_endereco_almoxarifado is not null and id_camara <> 11")),
+                  0);
+    }
+}
+
+TEST_F(EnderecamentoPalletTest, after_a_refusal_the_next_scan_goes_to_the_barcode_field) {
+    exec(QStringLiteral("update norda_pcp.parametros set informa_camara_enderecamento = 1"));
+    // Chamber 3 is switched off; pallets 4 and 6 fill the collective address.
+    exec(
+        QStringLiteral("insert into norda_mat.camara (id_camara, codigo_camara, descricao, ativo) "
+                       "values (13, 3, 'Camara Tres', 0)"));
+    exec(QStringLiteral(
+        "insert into norda_mat.endereco_almoxarifado (id_endereco_almoxarifado, codigo_almoxarifado, "
+        "id_camara, busca, descricao, tipo_endereco, numero_posicoes, alocado, ativo, situacao, "
+        "permite_misturar_produtos) values (130, 10, 13, 1, 'Desligada', 'L', 0, 0, 1, 'A', 1)"));
+    exec(QStringLiteral(
+        "update norda_pcp.pallet set id_endereco_almoxarifado = 111 where id_pallet in (4, 6)"));
+    const QString camaraNaoEncontrada = QStringLiteral(
+        "Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, verifique!");
+    const struct {
+        const char* name;
+        std::function<void(TF_EnderecamentoPallet&)> refused;
+        QString said;
+        double emUso;  // the address in use after it
+    } cases[] = {
+        {"a single address that holds a pallet",
+         [](TF_EnderecamentoPallet&) {
+             scan(QStringLiteral("E113"));
+             scan(QStringLiteral("P1"));
+             scan(QStringLiteral("E113"));
+         },
+         QStringLiteral("OPERAÇÃO NÃO PERMITIDA!\nEndereço Almoxarifado é do tipo Único e já existe um "
+                        "pallet endereçado."),
+         0},
+        {"a full collective address", [](TF_EnderecamentoPallet&) { scan(QStringLiteral("E111")); },
+         QStringLiteral(
+             "OPERAÇÃO NÃO PERMITIDA!\nEndereço Almoxarifado é do tipo Coletivo com Capacidade para "
+             "2 Pallets\ne já existe(m) 2 Pallets endereçados."),
+         0},
+        {"a blocked address", [](TF_EnderecamentoPallet&) { scan(QStringLiteral("E115")); },
+         QStringLiteral(
+             "Endereço não pode ser utilizado porque ele está bloqueado pelo Motivo: \"Manutenção\" !"),
+         0},
+        {"an address switched off", [](TF_EnderecamentoPallet&) { scan(QStringLiteral("E116")); },
+         QStringLiteral("Endereço não encontrado ou não disponível!"), 0},
+        {"an unknown address", [](TF_EnderecamentoPallet&) { scan(QStringLiteral("E999")); },
+         QStringLiteral("Endereço 999 não cadastrado."), 0},
+        {"an unknown chamber", [](TF_EnderecamentoPallet&) { scan(QStringLiteral("C99")); },
+         QStringLiteral("Câmara 99 não cadastrada."), 0},
+        {"a chamber switched off", [](TF_EnderecamentoPallet&) { scan(QStringLiteral("C13")); },
+         camaraNaoEncontrada, 0},
+        {"a chamber switched off, typed",
+         [](TF_EnderecamentoPallet& w) {
+             win::press(Qt::Key_F4);
+             win::typeInto(w.nEdtCamara, QStringLiteral("3"));
+             win::press(Qt::Key_Return);
+         },
+         camaraNaoEncontrada, 0},
+        {"an address taken, typed and left for the chamber",
+         [](TF_EnderecamentoPallet& w) {
+             scan(QStringLiteral("C11"));
+             win::press(Qt::Key_F6);
+             win::typeInto(w.nEdtEndereco, QString::number(kColetivo));
+             win::press(Qt::Key_F4);
+         },
+         QStringLiteral(
+             "OPERAÇÃO NÃO PERMITIDA!\nEndereço Almoxarifado é do tipo Coletivo com Capacidade para "
+             "2 Pallets\ne já existe(m) 2 Pallets endereçados."),
+         0},
+        {"a pallet the package refuses",
+         [](TF_EnderecamentoPallet&) {
+             scan(QStringLiteral("E110"));
+             scan(QStringLiteral("P1"));
+             scan(QStringLiteral("P2"));
+         },
+         QStringLiteral("ORA-20102: Endereço 110 já está ocupado.\n\nOperação cancelada!"), 110},
+        {"a pallet not found",
+         [](TF_EnderecamentoPallet&) {
+             scan(QStringLiteral("E112"));
+             scan(QStringLiteral("P99"));
+         },
+         QStringLiteral("Pallet \"99\" não encontrado!"), 112},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(
+            QStringLiteral("update norda_pcp.pallet set id_endereco_almoxarifado = null, id_camara = null "
+                           "where id_pallet in (1, 2)"));
+        exec(QStringLiteral("update norda_mat.endereco_almoxarifado set alocado = 0 where id_camara = 11"));
+        said();
+        enderecar([&](TF_EnderecamentoPallet& w) {
+            c.refused(w);
+            const QStringList all = said();
+            EXPECT_EQ(all.isEmpty() ? QString() : all.last(), c.said) << all.join(u'|').toStdString();
+            EXPECT_EQ(w.V_ID_ENDERECO, c.emUso) << "no address taken up on the way";
+            EXPECT_EQ(win::focusedName(), QStringLiteral("EdtCodBar"));
+            scan(QStringLiteral("C11"));
+            EXPECT_EQ(said(), QStringList{});
+            EXPECT_EQ(w.lblCamara->text(), QStringLiteral("Camara Um")) << "the next scan was read";
+            EXPECT_EQ(w.lblEndereco->text(), QStringLiteral("Livre")) << "its first free address";
+            w.reject();
+        });
+    }
 }
 
 TEST_F(EnderecamentoPalletTest, an_exit_takes_out_every_listed_pallet_and_ignores_places) {
