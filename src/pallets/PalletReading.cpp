@@ -38,6 +38,9 @@ private:
     QString& b_;
 };
 
+const QString kNoPallet =
+    QStringLiteral("Nenhum pallet em montagem!\nLeia a etiqueta do pallet antes das caixas.");
+
 }  // namespace
 
 QString PalletReading::numero_pallet() const {
@@ -53,6 +56,13 @@ db::Query& PalletReading::palletQuery(double idPallet) {
 
 void PalletReading::buscaPallet(double idPallet) {
     palletQuery(idPallet).open();
+}
+
+void PalletReading::stopFilling() {
+    const bool wasFilling = pallet.has_value();
+    pallet.reset();
+    if (wasFilling)
+        host_.refreshPallets();
 }
 
 void PalletReading::fecharPallet(const QVariant& idPallet) {
@@ -121,14 +131,16 @@ void PalletReading::LePallet() {
     found.setSql(QStringLiteral("select * from norda_pcp.pallet where id_pallet = :id_pallet"));
     found.paramByName(QStringLiteral("id_pallet")).setAsFloat(id);
     found.open();
+    // A label that names no pallet, or a closed one, leaves none being filled: the boxes read next
+    // must go neither to the pallet filled before it nor to a pallet that takes no more.
     if (found.isEmpty()) {
-        // A label that names no pallet leaves none being filled: the boxes read next must not go
-        // to the pallet filled before it.
-        const bool wasFilling = pallet.has_value();
-        pallet.reset();
-        if (wasFilling)
-            host_.refreshPallets();
+        stopFilling();
         host_.message(QStringLiteral("Pallet inválido !"));
+        return;
+    }
+    if (found.fieldByName(QStringLiteral("SITUACAO")).asString() == u"E") {
+        stopFilling();
+        host_.message(QStringLiteral("Pallet encerrado! "));
         return;
     }
     pallet = id;
@@ -139,9 +151,7 @@ void PalletReading::LePallet() {
     const double minima = b.fieldByName(QStringLiteral("QUANTIDADE_MINIMA")).asFloat();
     const double caixas = b.fieldByName(QStringLiteral("QUANTIDADE_CAIXAS")).asFloat();
     const double restante = b.fieldByName(QStringLiteral("RESTANTE")).asFloat();
-    if (b.fieldByName(QStringLiteral("SITUACAO")).asString() == u"E") {
-        host_.message(QStringLiteral("Pallet encerrado! "));
-    } else if (minima == caixas && caixas > 0 && restante == 0) {
+    if (minima == caixas && caixas > 0 && restante == 0) {
         fecharPallet(b.fieldByName(QStringLiteral("ID_PALLET")).value());
         host_.refreshPallets();  // the list shows the pallet complete at once
         host_.message(QStringLiteral("Pallet concluido! "));
@@ -236,8 +246,7 @@ bool PalletReading::boxChecksPass() {
     }
 
     if (!pallet) {
-        host_.message(
-            QStringLiteral("Nenhum pallet em montagem!\nLeia a etiqueta do pallet antes das caixas."));
+        host_.message(kNoPallet);
         return false;
     }
     const db::Query& filling = q_.Q_BuscaPallet;  // read with the box

@@ -84,6 +84,8 @@ public:
 private:
     // Q_BuscaPallet closed, with the pallet's number as its value.
     db::Query& palletQuery(double idPallet);
+    // No pallet is being filled any more; the list follows when one was.
+    void stopFilling();
     bool boxChecksPass();
     void addBox();
 

@@ -14,6 +14,13 @@ using pallets::TF_Pallet;
 using testsupport::PalletWindowFixture;
 namespace win = testsupport::win;
 
+namespace {
+
+const QString kNoPallet =
+    QStringLiteral("Nenhum pallet em montagem!\nLeia a etiqueta do pallet antes das caixas.");
+
+}  // namespace
+
 class PalletReadingTest : public PalletWindowFixture {
 protected:
     // OK sounds played since the last call (each message also plays its own error sound).
@@ -157,9 +164,10 @@ TEST_F(PalletReadingTest, pallet_labels_select_the_pallet_or_say_why_not) {
     EXPECT_EQ(w.reading().pallet, 1);
     EXPECT_THROW(read(QStringLiteral("PABC")), platform::ConversionError);
     EXPECT_EQ(w.reading().pallet, 1);
+    // Only the pallet being filled joined the list: not the closed one, nor a label that names none.
     EXPECT_EQ(
         value(QStringLiteral("select count(distinct numero) from norda.clausula_in where chave = 0")).toInt(),
-        2);
+        1);
 }
 
 TEST_F(PalletReadingTest, a_label_of_no_pallet_leaves_none_being_filled_and_a_box_then_says_so) {
@@ -172,11 +180,44 @@ TEST_F(PalletReadingTest, a_label_of_no_pallet_leaves_none_being_filled_and_a_bo
 
     messages.clear();
     read(barcode(30));  // no pallet being filled: a message, never a database error
-    EXPECT_EQ(messages,
-              QStringList{QStringLiteral("Nenhum pallet em montagem!\nLeia a etiqueta do pallet antes "
-                                         "das caixas.")});
+    EXPECT_EQ(messages, QStringList{kNoPallet});
     EXPECT_TRUE(palletOf(30).isNull());
     EXPECT_TRUE(win::shownBoxes().isEmpty());
+}
+
+TEST_F(PalletReadingTest, a_closed_pallet_never_becomes_the_pallet_being_filled) {
+    addBox(30, 10);
+    addBox(33, 10, 3);
+    const QString encerrado = QStringLiteral("Pallet encerrado! ");
+    const QString pertence = QStringLiteral(
+        "Esta Etiqueta pertence ao Pallet \"3\" que não está em montagem neste momento.\n"
+        "Deseja abrir o pallet para montagem?");
+    const struct {
+        const char* how;
+        QString reading;
+        QStringList messages;
+    } cases[] = {
+        {"its label", palletLabel(3), {encerrado}},
+        {"a box of it, answered Sim", barcode(33), {pertence, encerrado}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        TF_Pallet& w = open();
+        read(palletLabel(1));
+        messages.clear();
+        answers = {true};
+        read(c.reading);
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_FALSE(w.reading().pallet) << "neither pallet 3 nor the pallet filled before it";
+
+        // The next box is told by the window, and the package never sees it.
+        messages.clear();
+        read(barcode(30));
+        EXPECT_EQ(messages, QStringList{kNoPallet});
+        EXPECT_TRUE(palletOf(30).isNull());
+        EXPECT_TRUE(win::shownBoxes().isEmpty());
+    }
+    EXPECT_EQ(boxesOn(3), 1);
 }
 
 TEST_F(PalletReadingTest, barcodes_of_a_length_without_layout_or_too_short_for_it_change_nothing) {
