@@ -65,6 +65,14 @@ void PalletReading::stopFilling() {
         host_.refreshPallets();
 }
 
+void PalletReading::stopFillingIfRemoved() {
+    if (!pallet)
+        return;
+    buscaPallet(*pallet);
+    if (q_.Q_BuscaPallet.isEmpty())
+        pallet.reset();
+}
+
 void PalletReading::fecharPallet(const QVariant& idPallet) {
     db::Query block(database_);
     block.setSql(QStringList{QStringLiteral(" begin /*PRG# 6312*/ "),
@@ -250,6 +258,12 @@ bool PalletReading::boxChecksPass() {
         return false;
     }
     const db::Query& filling = q_.Q_BuscaPallet;  // read with the box
+    if (filling.isEmpty()) {
+        // Dismantled since its label was read, here or on another terminal.
+        stopFilling();
+        host_.message(kNoPallet);
+        return false;
+    }
     const QString boxProduct = box.fieldByName(QStringLiteral("COD_PRODUTO")).asString();
     const QString palletProduct = filling.fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString();
     if (filling.fieldByName(QStringLiteral("TIPO_PALLET")).asString() == u"N" &&

@@ -80,6 +80,9 @@ public:
     void fecharPallet(const QVariant& idPallet);
     // Opens Q_BuscaPallet for a pallet.
     void buscaPallet(double idPallet);
+    // After a window that may have removed pallets: a pallet being filled that no longer exists
+    // (dismantled) is no longer being filled. The caller refreshes the list.
+    void stopFillingIfRemoved();
 
 private:
     // Q_BuscaPallet closed, with the pallet's number as its value.

@@ -435,10 +435,13 @@ void TF_Pallet::AtualizaPallets() {
     if (reading_.pallet)
         Q_Pallet.locate(QStringLiteral("ID_PALLET"), *reading_.pallet);
     repositioning_ = false;
-    if (Q_Pallet.isEmpty())
+    if (Q_Pallet.isEmpty()) {
         syncGridToList();
-    else
+        // The totals follow the list: an empty list shows none.
+        AtualizaTotais({});
+    } else {
         listScrolled();
+    }
     updateEncerrar();
 }
 
@@ -755,6 +758,8 @@ void TF_Pallet::B_DesmontarClick() {
         TF_PalletDesmontar dialog(this);
         ui::execModal(dialog);
     }
+    // The pallet dismantled may be the one being filled, which is then filled no more.
+    reading_.stopFillingIfRemoved();
     AtualizaPallets();
 }
 

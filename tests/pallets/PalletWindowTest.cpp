@@ -3,6 +3,7 @@
 #include "db/DatabaseError.h"
 #include "pallets/PalletFixture.h"
 #include "pallets/U_Pallet.h"
+#include "pallets/U_PalletDesmontar.h"
 #include "pallets/U_PalletMontar.h"
 #include "platform/ComPort.h"
 #include "support/PtyScanner.h"
@@ -249,6 +250,53 @@ TEST_F(PalletWindowTest, montar_makes_the_new_pallet_the_one_being_filled_and_ke
     EXPECT_EQ(w.B_Montar->text(), QStringLiteral("&Montar"));
     EXPECT_FALSE(w.reading().pallet);
     EXPECT_TRUE(w.B_Ler->isEnabled());
+}
+
+TEST_F(PalletWindowTest, a_dismantled_pallet_is_no_longer_the_pallet_being_filled) {
+    exec(QStringLiteral("update norda_pcp.parametros set imp_etiqueta_montagem_pallet = 1"));
+    addBox(30, 10);
+    const struct {
+        const char* where;
+        int pallet;
+        bool here;  // F4 of this window, else another terminal
+    } cases[] = {{"F4", 1, true}, {"another terminal", 5, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        TF_Pallet& w = open();
+        win::press(Qt::Key_F1);
+        read(palletLabel(c.pallet));
+        win::press(Qt::Key_F1);  // "&Suspender"
+        if (c.here) {
+            win::onNextModal<pallets::TF_PalletDesmontar>([&](pallets::TF_PalletDesmontar& d) {
+                d.ComDataPacketLeitorPacket(palletLabel(c.pallet));
+                win::press(Qt::Key_F5);
+            });
+            win::press(Qt::Key_F4);
+            EXPECT_FALSE(w.reading().pallet);
+            EXPECT_EQ(w.Q_Pallet.recordCount(), 0);
+            EXPECT_EQ(w.txtQtdeCaixa->text(), QString()) << "the totals follow the empty list";
+        } else {
+            openSession()->execute(QStringLiteral("BEGIN norda_pcp.pkg_pallet.desmontar_pallet(:p, 0); END;"),
+                                   {{"p", c.pallet}});
+        }
+        ASSERT_EQ(value(QStringLiteral("select count(*) from norda_pcp.pallet where id_pallet = :p"),
+                        {{"p", c.pallet}})
+                      .toInt(),
+                  0);
+
+        messages.clear();
+        win::press(Qt::Key_F1);
+        read(barcode(30));
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Nenhum pallet em montagem!\nLeia a etiqueta do "
+                                                       "pallet antes das caixas.")});
+        EXPECT_TRUE(palletOf(30).isNull());
+        EXPECT_FALSE(w.reading().pallet);
+        EXPECT_EQ(w.txtQtdeCaixa->text(), QString());
+        // No label for the pallet that is gone (the company has no pallet layout: it would say so).
+        win::press(Qt::Key_F1);
+        win::press(Qt::Key_F5);
+        EXPECT_TRUE(win::shownBoxes().isEmpty());
+    }
 }
 
 TEST_F(PalletWindowTest, renders_for_a_look_when_asked) {
