@@ -58,6 +58,17 @@ void PalletReading::buscaPallet(double idPallet) {
     palletQuery(idPallet).open();
 }
 
+const AssemblyLabels* PalletReading::assemblyLabels(double idPallet) const {
+    return assembly && assembly->idPallet == idPallet ? &*assembly : nullptr;
+}
+
+void PalletReading::leaveAssembly() {
+    if (assembly) {
+        assembly->imprimeEtiquetaCaixaMontagem = false;
+        assembly->layoutCaixaMontagem = 0;
+    }
+}
+
 void PalletReading::stopFilling() {
     const bool wasFilling = pallet.has_value();
     pallet.reset();
@@ -336,8 +347,10 @@ void PalletReading::addBox() {
     if (!failure)
         host_.playOk();
     host_.refreshPallets();
-    // A box that was not added gets no label.
-    if (imprimeEtiquetaCaixaMontagem && !failure)
+    // A box label only for a box the assembly that asked for it added to its own pallet; a box
+    // that was not added gets none.
+    const AssemblyLabels* choices = assemblyLabels(*pallet);
+    if (choices && choices->imprimeEtiquetaCaixaMontagem && !failure)
         host_.printBoxLabel(numero);
     if (failure)
         throw *failure;

@@ -599,6 +599,9 @@ void TF_Pallet::B_CodBarManualClick() {
 // ---- reading modes ---------------------------------------------------------------------------------
 
 void TF_Pallet::setMode(ReadingMode mode) {
+    // An assembly's box labels end with it.
+    if (mode_ == ReadingMode::Assembling && mode != ReadingMode::Assembling)
+        reading_.leaveAssembly();
     mode_ = mode;
     const auto caption = [](QPushButton* button, bool on, const QString& off) {
         button->setText(on ? QStringLiteral("&Suspender") : off);
@@ -708,26 +711,24 @@ void TF_Pallet::montaPallet(const Montagem& montagem) {
     AtualizaPallets();
     reading_.buscaPallet(montagem.idPallet);
 
+    // The choices are this assembly's, for its pallet: nothing of an earlier assembly's carries
+    // over, also when a layout is refused below (a refused layout prints nothing).
+    reading_.assembly.emplace();
+    AssemblyLabels& choices = *reading_.assembly;
+    choices.idPallet = montagem.idPallet;
     const auto inactive = [this](const QString& number) {
         messages_->inform(QStringLiteral("O Layout (") + number +
                           QStringLiteral(") encontra-se inativo! Por favor, verifique!"));
     };
     if (montagem.imprimeEtiquetaCaixa) {
-        reading_.imprimeEtiquetaCaixaMontagem = true;
         if (session::LayoutExportacaoAtivo(montagem.layoutCaixa.toDouble()) != 1) {
             inactive(montagem.layoutCaixa);
             return;
         }
-        reading_.layoutCaixaMontagem = montagem.layoutCaixa.toDouble();
-    } else {
-        reading_.imprimeEtiquetaCaixaMontagem = false;
-        reading_.layoutCaixaMontagem = 0;
+        choices.imprimeEtiquetaCaixaMontagem = true;
+        choices.layoutCaixaMontagem = montagem.layoutCaixa.toDouble();
     }
-    if (!montagem.imprimeEtiquetaPallet) {
-        reading_.imprimeEtiquetaPalletMontagem = false;
-        reading_.layoutPalletMontagem = 0;
-    } else {
-        reading_.imprimeEtiquetaPalletMontagem = true;
+    if (montagem.imprimeEtiquetaPallet) {
         if (montagem.layoutPallet.isEmpty()) {
             messages_->inform(
                 QStringLiteral("Atenção! Layout de Pallet Homogêneo não informado \nnos Parâmetros de "
@@ -738,7 +739,8 @@ void TF_Pallet::montaPallet(const Montagem& montagem) {
             inactive(montagem.layoutPallet);
             return;
         }
-        reading_.layoutPalletMontagem = montagem.layoutPallet.toDouble();
+        choices.imprimeEtiquetaPalletMontagem = true;
+        choices.layoutPalletMontagem = montagem.layoutPallet.toDouble();
     }
     if (Q_BuscaPallet.fieldByName(QStringLiteral("SITUACAO")).asString() == u"E")
         messages_->inform(QStringLiteral("Pallet encerrado! "));

@@ -219,8 +219,6 @@ TEST_F(PalletWindowTest, a_serial_scanner_fills_the_pallet_and_readings_during_a
 }
 
 TEST_F(PalletWindowTest, montar_makes_the_new_pallet_the_one_being_filled_and_keeps_the_label_choices) {
-    exec(QStringLiteral("drop sequence norda_pcp.sq_pallet"));
-    exec(QStringLiteral("create sequence norda_pcp.sq_pallet start with 50"));
     exec(QStringLiteral(
         "insert into norda_ven.layout_exp (id_layout_exp, ativo, destino) values (7, 1, 'ET')"));
     addBox(30, 10);
@@ -237,8 +235,10 @@ TEST_F(PalletWindowTest, montar_makes_the_new_pallet_the_one_being_filled_and_ke
     ASSERT_TRUE(w.reading().pallet);
     const double pallet = *w.reading().pallet;
     EXPECT_EQ(w.Q_Pallet.fieldByName(QStringLiteral("ID_PALLET")).asFloat(), pallet);
-    EXPECT_TRUE(w.reading().imprimeEtiquetaCaixaMontagem);
-    EXPECT_DOUBLE_EQ(w.reading().layoutCaixaMontagem, 7);
+    const pallets::AssemblyLabels* choices = w.reading().assemblyLabels(pallet);
+    ASSERT_TRUE(choices);
+    EXPECT_TRUE(choices->imprimeEtiquetaCaixaMontagem);
+    EXPECT_DOUBLE_EQ(choices->layoutCaixaMontagem, 7);
 
     w.ComDataPacketLeitorPacket(barcode(30));
     EXPECT_EQ(palletOf(30).toDouble(), pallet);
