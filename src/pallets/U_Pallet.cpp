@@ -679,16 +679,20 @@ void TF_Pallet::B_MontarClick() {
         return;
     operacao = QStringLiteral("M");
     if (mode_ != ReadingMode::Assembling) {
-        if (!startReader())
-            return;
-        setMode(ReadingMode::Assembling);
-        IniciaMontagem();
+        startAssembling();
         return;
     }
     if (reader_->isOpen())
         reader_->close();
     setMode(ReadingMode::Idle);
     pnlCodBar->setVisible(false);
+}
+
+void TF_Pallet::startAssembling() {
+    if (mode_ != ReadingMode::Assembling && !startReader())
+        return;
+    setMode(ReadingMode::Assembling);
+    IniciaMontagem();
 }
 
 void TF_Pallet::IniciaMontagem() {
@@ -911,9 +915,10 @@ void TF_Pallet::EncerraPallet(bool proximaMontagem) {
     B_Etiqueta->setEnabled(true);
     B_Etiqueta->click();
     AtualizaPallets();
-    // Assembling: the next pallet's assembly follows at once; cancelling it leaves the mode.
+    // Assembling, or an assembly left with "Suspender": the next pallet's assembly follows at
+    // once, with the window assembling; cancelling it leaves the mode.
     if (operacao == u"M" && proximaMontagem)
-        IniciaMontagem();
+        startAssembling();
 }
 
 // ---- the other pallet windows' view --------------------------------------------------------------

@@ -153,6 +153,9 @@ private:
     void B_CodBarManualClick();
     void SpeedButton2Click();
     void IniciaMontagem();
+    // "Montar" turned on, or the next assembly after a closing: the reader started as for "Ler"
+    // unless the window is assembling already, the window assembling, and the assembly dialog.
+    void startAssembling();
     // Makes the pallet of a confirmed assembly the one being filled, with its label choices.
     void montaPallet(const Montagem& montagem);
     void EdtCodBarExit();

@@ -252,6 +252,31 @@ TEST_F(PalletWindowTest, montar_makes_the_new_pallet_the_one_being_filled_and_ke
     EXPECT_TRUE(w.B_Ler->isEnabled());
 }
 
+TEST_F(PalletWindowTest, closing_a_pallet_after_a_suspended_assembly_leaves_the_next_one_assembling) {
+    exec(QStringLiteral("update norda_pcp.parametros set imp_etiqueta_montagem_pallet = 1"));
+    TF_Pallet& w = open();
+    answerAssembly({});
+    win::press(Qt::Key_F2);
+    ASSERT_EQ(w.reading().pallet, 50);
+    win::press(Qt::Key_F2);  // "&Suspender"
+    ASSERT_EQ(w.mode(), pallets::ReadingMode::Idle);
+
+    // F3, and "&Sim" to the pallet label: the next assembly follows, as after a closing while
+    // assembling.
+    answers = {true};
+    answerAssembly({});
+    win::press(Qt::Key_F3);
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Pallet já concluído! "),
+                                     QStringLiteral("Pallet Encerrado! Deseja Imprimir a Etiqueta?")}));
+    EXPECT_EQ(situation(50), QStringLiteral("C"));
+    EXPECT_EQ(w.reading().pallet, 51);
+    EXPECT_EQ(w.mode(), pallets::ReadingMode::Assembling);
+    EXPECT_EQ(w.B_Montar->text(), QStringLiteral("&Suspender"));
+    EXPECT_FALSE(w.B_Etiqueta->isEnabled());
+    EXPECT_TRUE(w.pnlCodBar->isVisible()) << "the keyboard reader reads again";
+    EXPECT_EQ(win::focused(), w.EdtCodBar);
+}
+
 TEST_F(PalletWindowTest, a_dismantled_pallet_is_no_longer_the_pallet_being_filled) {
     exec(QStringLiteral("update norda_pcp.parametros set imp_etiqueta_montagem_pallet = 1"));
     addBox(30, 10);
