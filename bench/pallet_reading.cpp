@@ -143,7 +143,12 @@ int main(int argc, char** argv) {
     bench::Printer printer;
     window.ComboBox1->addItem(printer.portName());
     window.ComboBox1->setCurrentText(printer.portName());
-    window.reading().layoutCaixaMontagem = erpdb::demo::kBoxLayout;
+    // The label pallet as an assembly that asked for a box label at each reading leaves it.
+    pallets::AssemblyLabels choices;
+    choices.idPallet = labelPallet;
+    choices.imprimeEtiquetaCaixaMontagem = true;
+    choices.layoutCaixaMontagem = erpdb::demo::kBoxLayout;
+    window.reading().assembly = choices;
     // Readings alternate between a pallet without labels and one with a box label per reading, so
     // both see the same machine and the same window (its list grows as pallets are filled). With
     // labels, the bench waits (untimed) for each run to end before the next reading, as an
@@ -153,7 +158,6 @@ int main(int argc, char** argv) {
     std::vector<double> withLabels;
     std::vector<double> withoutLabels;
     const auto readInto = [&](double pallet, int box, bool withLabel, std::vector<double>& ms, bool timed) {
-        window.reading().imprimeEtiquetaCaixaMontagem = withLabel;
         window.ComDataPacketLeitorPacket(erpdb::demo::palletBarcode(static_cast<qint64>(pallet)));
         const qint64 id = static_cast<qint64>(free.at(box, 0).toDouble());
         const QString code = erpdb::demo::boxBarcode(layout, erpdb::demo::boxLabelValues(*session, id));
@@ -172,7 +176,9 @@ int main(int argc, char** argv) {
         readInto(labelPallet, first + 2 * i, true, withLabels, i >= kWarmUp);
         readInto(plainPallet, first + 2 * i + 1, false, withoutLabels, i >= kWarmUp);
     }
-    // The part of it spent on the user-interface thread: starting the label run alone.
+    // The part of it spent on the user-interface thread: starting the label run alone, for a box
+    // of the label pallet.
+    window.ComDataPacketLeitorPacket(erpdb::demo::palletBarcode(static_cast<qint64>(labelPallet)));
     std::vector<double> starts;
     for (int i = 0; i < 200; ++i) {
         QElapsedTimer t;

@@ -85,9 +85,9 @@ void TF_Pallet::B_EtiquetaClick() {
         reading_.pallet = Q_Pallet.fieldByName(QStringLiteral("ID_PALLET")).asFloat();
     if (!reading_.pallet)
         return;
-    // An assembly with its own pallet layout gets that label and the company's homogeneous one.
-    if (reading_.imprimeEtiquetaPalletMontagem)
-        ImprimeEtiquetaPalletLayout(*reading_.pallet);
+    // A pallet assembled with its own pallet layout gets that label and the company's homogeneous
+    // one; any other pallet the homogeneous one alone.
+    ImprimeEtiquetaPalletLayout(*reading_.pallet);
     ImprimeEtiquetaPallet(*reading_.pallet);
 }
 
@@ -126,7 +126,9 @@ void TF_Pallet::ImprimeEtiquetaPallet(double idPallet) {
 }
 
 void TF_Pallet::ImprimeEtiquetaPalletLayout(double idPallet) {
-    imprimeEtiquetaPallet(reading_.layoutPalletMontagem, idPallet);
+    const AssemblyLabels* choices = reading_.assemblyLabels(idPallet);
+    if (choices && choices->imprimeEtiquetaPalletMontagem)
+        imprimeEtiquetaPallet(choices->layoutPalletMontagem, idPallet);
 }
 
 void TF_Pallet::imprimeEtiquetaPallet(double layout, double idPallet) {
@@ -143,7 +145,10 @@ void TF_Pallet::printBoxLabel(const QString& numeroCaixa) {
 }
 
 void TF_Pallet::ImprimeEtiquetaCaixa(const QString& numeroCaixa) {
-    const double layout = reading_.layoutCaixaMontagem;
+    const AssemblyLabels* choices = reading_.pallet ? reading_.assemblyLabels(*reading_.pallet) : nullptr;
+    if (!choices || !choices->imprimeEtiquetaCaixaMontagem)
+        return;
+    const double layout = choices->layoutCaixaMontagem;
     if (!layoutAtivo(layout))
         return;
     labels::TEtiqueta etiqueta = etiquetaDaJanela(layout);

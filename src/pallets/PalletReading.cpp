@@ -38,6 +38,9 @@ private:
     QString& b_;
 };
 
+const QString kNoPallet =
+    QStringLiteral("Nenhum pallet em montagem!\nLeia a etiqueta do pallet antes das caixas.");
+
 }  // namespace
 
 QString PalletReading::numero_pallet() const {
@@ -53,6 +56,32 @@ db::Query& PalletReading::palletQuery(double idPallet) {
 
 void PalletReading::buscaPallet(double idPallet) {
     palletQuery(idPallet).open();
+}
+
+const AssemblyLabels* PalletReading::assemblyLabels(double idPallet) const {
+    return assembly && assembly->idPallet == idPallet ? &*assembly : nullptr;
+}
+
+void PalletReading::leaveAssembly() {
+    if (assembly) {
+        assembly->imprimeEtiquetaCaixaMontagem = false;
+        assembly->layoutCaixaMontagem = 0;
+    }
+}
+
+void PalletReading::stopFilling() {
+    const bool wasFilling = pallet.has_value();
+    pallet.reset();
+    if (wasFilling)
+        host_.refreshPallets();
+}
+
+void PalletReading::stopFillingIfRemoved() {
+    if (!pallet)
+        return;
+    buscaPallet(*pallet);
+    if (q_.Q_BuscaPallet.isEmpty())
+        pallet.reset();
 }
 
 void PalletReading::fecharPallet(const QVariant& idPallet) {
@@ -121,14 +150,16 @@ void PalletReading::LePallet() {
     found.setSql(QStringLiteral("select * from norda_pcp.pallet where id_pallet = :id_pallet"));
     found.paramByName(QStringLiteral("id_pallet")).setAsFloat(id);
     found.open();
+    // A label that names no pallet, or a closed one, leaves none being filled: the boxes read next
+    // must go neither to the pallet filled before it nor to a pallet that takes no more.
     if (found.isEmpty()) {
-        // A label that names no pallet leaves none being filled: the boxes read next must not go
-        // to the pallet filled before it.
-        const bool wasFilling = pallet.has_value();
-        pallet.reset();
-        if (wasFilling)
-            host_.refreshPallets();
+        stopFilling();
         host_.message(QStringLiteral("Pallet inválido !"));
+        return;
+    }
+    if (found.fieldByName(QStringLiteral("SITUACAO")).asString() == u"E") {
+        stopFilling();
+        host_.message(QStringLiteral("Pallet encerrado! "));
         return;
     }
     pallet = id;
@@ -139,9 +170,7 @@ void PalletReading::LePallet() {
     const double minima = b.fieldByName(QStringLiteral("QUANTIDADE_MINIMA")).asFloat();
     const double caixas = b.fieldByName(QStringLiteral("QUANTIDADE_CAIXAS")).asFloat();
     const double restante = b.fieldByName(QStringLiteral("RESTANTE")).asFloat();
-    if (b.fieldByName(QStringLiteral("SITUACAO")).asString() == u"E") {
-        host_.message(QStringLiteral("Pallet encerrado! "));
-    } else if (minima == caixas && caixas > 0 && restante == 0) {
+    if (minima == caixas && caixas > 0 && restante == 0) {
         fecharPallet(b.fieldByName(QStringLiteral("ID_PALLET")).value());
         host_.refreshPallets();  // the list shows the pallet complete at once
         host_.message(QStringLiteral("Pallet concluido! "));
@@ -236,11 +265,16 @@ bool PalletReading::boxChecksPass() {
     }
 
     if (!pallet) {
-        host_.message(
-            QStringLiteral("Nenhum pallet em montagem!\nLeia a etiqueta do pallet antes das caixas."));
+        host_.message(kNoPallet);
         return false;
     }
     const db::Query& filling = q_.Q_BuscaPallet;  // read with the box
+    if (filling.isEmpty()) {
+        // Dismantled since its label was read, here or on another terminal.
+        stopFilling();
+        host_.message(kNoPallet);
+        return false;
+    }
     const QString boxProduct = box.fieldByName(QStringLiteral("COD_PRODUTO")).asString();
     const QString palletProduct = filling.fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString();
     if (filling.fieldByName(QStringLiteral("TIPO_PALLET")).asString() == u"N" &&
@@ -313,8 +347,10 @@ void PalletReading::addBox() {
     if (!failure)
         host_.playOk();
     host_.refreshPallets();
-    // A box that was not added gets no label.
-    if (imprimeEtiquetaCaixaMontagem && !failure)
+    // A box label only for a box the assembly that asked for it added to its own pallet; a box
+    // that was not added gets none.
+    const AssemblyLabels* choices = assemblyLabels(*pallet);
+    if (choices && choices->imprimeEtiquetaCaixaMontagem && !failure)
         host_.printBoxLabel(numero);
     if (failure)
         throw *failure;

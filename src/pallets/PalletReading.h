@@ -21,6 +21,16 @@ namespace pallets {
 
 struct PalletQueries;
 
+// The label choices an assembly made for the pallet it opened, its layouts checked: a box label
+// at each reading of the assembly, and the pallet label with a layout of its own.
+struct AssemblyLabels {
+    double idPallet = 0;
+    bool imprimeEtiquetaCaixaMontagem = false;
+    double layoutCaixaMontagem = 0;
+    bool imprimeEtiquetaPalletMontagem = false;
+    double layoutPalletMontagem = 0;
+};
+
 // What the reading needs from the pallet window.
 class PalletReadingHost {
 public:
@@ -41,7 +51,7 @@ public:
     // Closes the pallet being filled as "Encerrar" does (message, label question, next assembly),
     // whether or not the button is enabled at that moment.
     virtual void closePallet() = 0;
-    // Prints the box label chosen at assembly for a box just added.
+    // Prints the box label chosen at assembly for a box the assembly just added to its pallet.
     virtual void printBoxLabel(const QString& numeroCaixa) = 0;
 };
 
@@ -62,11 +72,14 @@ public:
     QString bufferTeclado;
     // The company's scanner_recepcao: 0 turns the keyboard wedge on.
     int vScannerRecepcao = 1;
-    // The label choices made at assembly.
-    bool imprimeEtiquetaCaixaMontagem = false;
-    double layoutCaixaMontagem = 0;
-    bool imprimeEtiquetaPalletMontagem = false;
-    double layoutPalletMontagem = 0;
+    // The label choices of the last assembly. They belong to the pallet it opened: boxes read
+    // outside the assembly print nothing, and no other pallet gets its pallet layout.
+    std::optional<AssemblyLabels> assembly;
+    // The choices of the assembly that opened the pallet; null for any other pallet.
+    const AssemblyLabels* assemblyLabels(double idPallet) const;
+    // The assembly was left ("Suspender", a cancelled dialog): boxes read from now on print no
+    // label. Its pallet keeps its pallet layout.
+    void leaveAssembly();
 
     // The single entry point of one barcode, whatever channel it came from.
     void ComDataPacketLeitorPacket(const QString& text);
@@ -80,10 +93,15 @@ public:
     void fecharPallet(const QVariant& idPallet);
     // Opens Q_BuscaPallet for a pallet.
     void buscaPallet(double idPallet);
+    // After a window that may have removed pallets: a pallet being filled that no longer exists
+    // (dismantled) is no longer being filled. The caller refreshes the list.
+    void stopFillingIfRemoved();
 
 private:
     // Q_BuscaPallet closed, with the pallet's number as its value.
     db::Query& palletQuery(double idPallet);
+    // No pallet is being filled any more; the list follows when one was.
+    void stopFilling();
     bool boxChecksPass();
     void addBox();
 

@@ -435,10 +435,13 @@ void TF_Pallet::AtualizaPallets() {
     if (reading_.pallet)
         Q_Pallet.locate(QStringLiteral("ID_PALLET"), *reading_.pallet);
     repositioning_ = false;
-    if (Q_Pallet.isEmpty())
+    if (Q_Pallet.isEmpty()) {
         syncGridToList();
-    else
+        // The totals follow the list: an empty list shows none.
+        AtualizaTotais({});
+    } else {
         listScrolled();
+    }
     updateEncerrar();
 }
 
@@ -596,6 +599,9 @@ void TF_Pallet::B_CodBarManualClick() {
 // ---- reading modes ---------------------------------------------------------------------------------
 
 void TF_Pallet::setMode(ReadingMode mode) {
+    // An assembly's box labels end with it.
+    if (mode_ == ReadingMode::Assembling && mode != ReadingMode::Assembling)
+        reading_.leaveAssembly();
     mode_ = mode;
     const auto caption = [](QPushButton* button, bool on, const QString& off) {
         button->setText(on ? QStringLiteral("&Suspender") : off);
@@ -673,16 +679,20 @@ void TF_Pallet::B_MontarClick() {
         return;
     operacao = QStringLiteral("M");
     if (mode_ != ReadingMode::Assembling) {
-        if (!startReader())
-            return;
-        setMode(ReadingMode::Assembling);
-        IniciaMontagem();
+        startAssembling();
         return;
     }
     if (reader_->isOpen())
         reader_->close();
     setMode(ReadingMode::Idle);
     pnlCodBar->setVisible(false);
+}
+
+void TF_Pallet::startAssembling() {
+    if (mode_ != ReadingMode::Assembling && !startReader())
+        return;
+    setMode(ReadingMode::Assembling);
+    IniciaMontagem();
 }
 
 void TF_Pallet::IniciaMontagem() {
@@ -705,26 +715,24 @@ void TF_Pallet::montaPallet(const Montagem& montagem) {
     AtualizaPallets();
     reading_.buscaPallet(montagem.idPallet);
 
+    // The choices are this assembly's, for its pallet: nothing of an earlier assembly's carries
+    // over, also when a layout is refused below (a refused layout prints nothing).
+    reading_.assembly.emplace();
+    AssemblyLabels& choices = *reading_.assembly;
+    choices.idPallet = montagem.idPallet;
     const auto inactive = [this](const QString& number) {
         messages_->inform(QStringLiteral("O Layout (") + number +
                           QStringLiteral(") encontra-se inativo! Por favor, verifique!"));
     };
     if (montagem.imprimeEtiquetaCaixa) {
-        reading_.imprimeEtiquetaCaixaMontagem = true;
         if (session::LayoutExportacaoAtivo(montagem.layoutCaixa.toDouble()) != 1) {
             inactive(montagem.layoutCaixa);
             return;
         }
-        reading_.layoutCaixaMontagem = montagem.layoutCaixa.toDouble();
-    } else {
-        reading_.imprimeEtiquetaCaixaMontagem = false;
-        reading_.layoutCaixaMontagem = 0;
+        choices.imprimeEtiquetaCaixaMontagem = true;
+        choices.layoutCaixaMontagem = montagem.layoutCaixa.toDouble();
     }
-    if (!montagem.imprimeEtiquetaPallet) {
-        reading_.imprimeEtiquetaPalletMontagem = false;
-        reading_.layoutPalletMontagem = 0;
-    } else {
-        reading_.imprimeEtiquetaPalletMontagem = true;
+    if (montagem.imprimeEtiquetaPallet) {
         if (montagem.layoutPallet.isEmpty()) {
             messages_->inform(
                 QStringLiteral("Atenção! Layout de Pallet Homogêneo não informado \nnos Parâmetros de "
@@ -735,7 +743,8 @@ void TF_Pallet::montaPallet(const Montagem& montagem) {
             inactive(montagem.layoutPallet);
             return;
         }
-        reading_.layoutPalletMontagem = montagem.layoutPallet.toDouble();
+        choices.imprimeEtiquetaPalletMontagem = true;
+        choices.layoutPalletMontagem = montagem.layoutPallet.toDouble();
     }
     if (Q_BuscaPallet.fieldByName(QStringLiteral("SITUACAO")).asString() == u"E")
         messages_->inform(QStringLiteral("Pallet encerrado! "));
@@ -755,6 +764,8 @@ void TF_Pallet::B_DesmontarClick() {
         TF_PalletDesmontar dialog(this);
         ui::execModal(dialog);
     }
+    // The pallet dismantled may be the one being filled, which is then filled no more.
+    reading_.stopFillingIfRemoved();
     AtualizaPallets();
 }
 
@@ -904,9 +915,10 @@ void TF_Pallet::EncerraPallet(bool proximaMontagem) {
     B_Etiqueta->setEnabled(true);
     B_Etiqueta->click();
     AtualizaPallets();
-    // Assembling: the next pallet's assembly follows at once; cancelling it leaves the mode.
+    // Assembling, or an assembly left with "Suspender": the next pallet's assembly follows at
+    // once, with the window assembling; cancelling it leaves the mode.
     if (operacao == u"M" && proximaMontagem)
-        IniciaMontagem();
+        startAssembling();
 }
 
 // ---- the other pallet windows' view --------------------------------------------------------------

@@ -96,9 +96,11 @@ public:
     // ---- labels (PalletLabels.cpp); the window never waits for the label engine ------------
     // The pallet label with the company's homogeneous pallet layout.
     void ImprimeEtiquetaPallet(double idPallet);
-    // The pallet label with the layout the assembly chose.
+    // The pallet label with the layout the assembly that opened the pallet chose; nothing for a
+    // pallet no assembly gave a layout of its own.
     void ImprimeEtiquetaPalletLayout(double idPallet);
-    // The box label of a reading, with the assembly's box layout.
+    // The box label of a reading, with the box layout of the assembly that opened the pallet being
+    // filled; nothing when it chose none.
     void ImprimeEtiquetaCaixa(const QString& numeroCaixa);
     // Whether the user's employee row allows second copies of box labels.
     static bool PermiteSegundaVia(const QString& usuario);
@@ -151,6 +153,9 @@ private:
     void B_CodBarManualClick();
     void SpeedButton2Click();
     void IniciaMontagem();
+    // "Montar" turned on, or the next assembly after a closing: the reader started as for "Ler"
+    // unless the window is assembling already, the window assembling, and the assembly dialog.
+    void startAssembling();
     // Makes the pallet of a confirmed assembly the one being filled, with its label choices.
     void montaPallet(const Montagem& montagem);
     void EdtCodBarExit();

@@ -2,11 +2,14 @@
 #include "pallets/PalletFixture.h"
 
 #include "pallets/U_Pallet.h"
+#include "pallets/U_PalletMontar.h"
 #include "ui/U_ImpressaoEtiquetasMensagem.h"
 #include "ui/U_MensagemPadrao.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -97,6 +100,8 @@ void PalletFixture::SetUp() {
               {"p", p.produto},
               {"o", p.ordem},
               {"d", p.destino}});
+    exec(QStringLiteral("drop sequence norda_pcp.sq_pallet"));
+    exec(QStringLiteral("create sequence norda_pcp.sq_pallet start with 50"));
     addBox(1, 10, 1);
     for (int serial = 41; serial <= 43; ++serial)
         addBox(serial, 10, 4);
@@ -149,6 +154,10 @@ void PalletWindowFixture::SetUp() {
             engineMessages << standard->lblMsg->text();
             return;
         }
+        if (auto* montar = qobject_cast<pallets::TF_PalletMontar*>(&dialog); montar && assembly_) {
+            assemble(*montar);
+            return;
+        }
         auto* m = qobject_cast<ui::TF_ImpressaoEtiquetasMensagem*>(&dialog);
         if (!m)
             return;  // other windows close as cancelled
@@ -183,6 +192,25 @@ pallets::TF_Pallet& PalletWindowFixture::open() {
 
 void PalletWindowFixture::read(const QString& barcode) {
     window_->ComDataPacketLeitorPacket(barcode);
+}
+
+void PalletWindowFixture::answerAssembly(const QString& layoutCaixa, const QString& layoutPallet) {
+    assembly_ = std::make_pair(layoutCaixa, layoutPallet);
+}
+
+void PalletWindowFixture::assemble(pallets::TF_PalletMontar& d) {
+    const auto [layoutCaixa, layoutPallet] = *assembly_;
+    assembly_.reset();
+    win::typeInto(win::find<QLineEdit>(d, QStringLiteral("nedtProduto")), QStringLiteral("1001"));
+    const auto layout = [](QCheckBox* box, QLineEdit* edit, const QString& numero) {
+        if (numero.isEmpty())
+            return;
+        win::click(box);
+        win::typeInto(edit, numero);
+    };
+    layout(d.cb_Layout_Caixa, d.Edit_LayOut_Caixa, layoutCaixa);
+    layout(d.cb_Layout_Pallet, d.Edit_LayOut_Pallet, layoutPallet);
+    win::click(d, QStringLiteral("SpeedButton2"));  // "&OK"
 }
 
 }  // namespace testsupport

@@ -11,10 +11,13 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace pallets {
 class TF_Pallet;
-}
+class TF_PalletMontar;
+}  // namespace pallets
 
 namespace testsupport {
 
@@ -25,7 +28,8 @@ protected:
     // Products: 10 "1001" (3 boxes a pallet, line of origin D), 11 "1002" (line D), 12 "1003" (may
     // stand in for 1001), 13 "2001" (line of origin A).
     // Pallets: 1 open, product 1001, holding box 1; 2 open, product 1001, order 100 (destination 1);
-    // 3 closed; 4 full (three boxes of 1001); 5 open mixed pallet holding box 5.
+    // 3 closed; 4 full (three boxes of 1001); 5 open mixed pallet holding box 5. Pallets an
+    // assembly opens are numbered from 50.
     // Creates a box and returns its id; its number is the 10 digits of `serial` + factory "0001".
     int addBox(int serial, int sequencialProduto, QVariant pallet = {}, QVariant ordemVenda = {},
                int cancelado = 0, int expedido = 0);
@@ -56,6 +60,10 @@ protected:
     // One reading, as the serial reader's packet, the barcode edit or the manual entry give it.
     void read(const QString& barcode);
     QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last(); }
+    // The next assembly dialog, whenever it comes, is filled in as the operator does and
+    // confirmed: a product pallet of 1001, with the box and the pallet label layouts given ticked
+    // ("" leaves one unticked). Without it, assembly dialogs close as cancelled.
+    void answerAssembly(const QString& layoutCaixa, const QString& layoutPallet = {});
 
     QStringList messages;        // each message and question shown, in order
     QList<bool> timerRunning;    // whether the closing timer ran while each was up
@@ -65,7 +73,10 @@ protected:
     QTemporaryDir userFolder;    // the user's cache folder (port settings) and temporary folder
 
 private:
+    void assemble(pallets::TF_PalletMontar& dialog);
+
     std::unique_ptr<pallets::TF_Pallet> window_;
+    std::optional<std::pair<QString, QString>> assembly_;  // layouts of the next assembly
     QByteArray runCache_;
 };
 

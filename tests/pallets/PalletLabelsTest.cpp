@@ -187,14 +187,23 @@ TEST_F(PalletLabelsTest, f5_prints_the_pallet_label_and_keeps_the_port_for_the_n
     EXPECT_EQ(portIni.readString(QStringLiteral("F_Pallet"), QStringLiteral("Port"), {}), printer.portName());
 }
 
-TEST_F(PalletLabelsTest, a_pallet_assembled_with_its_own_layout_gets_both_pallet_labels) {
+TEST_F(PalletLabelsTest, a_pallet_assembled_with_its_own_layout_gets_both_labels_and_any_other_its_own) {
     pallets::TF_Pallet& w = openPrinting();
-    w.reading().pallet = 1;
-    w.reading().imprimeEtiquetaPalletMontagem = true;
-    w.reading().layoutPalletMontagem = 31;
+    answerAssembly({}, QStringLiteral("31"));
+    win::press(Qt::Key_F2);
+    ASSERT_EQ(w.reading().pallet, 50);
+    win::press(Qt::Key_F2);  // "&Suspender"
     win::press(Qt::Key_F5);
     EXPECT_EQ(printed(2),
               (QStringList{QStringLiteral("MONTAGEM ISENTO"), QStringLiteral("HOMOGENEO ISENTO")}));
+
+    // A pallet never assembled with a layout gets the company's homogeneous one alone.
+    win::press(Qt::Key_F1);
+    read(palletLabel(1));
+    win::press(Qt::Key_F1);
+    win::press(Qt::Key_F5);
+    EXPECT_EQ(printed(3), (QStringList{QStringLiteral("MONTAGEM ISENTO"), QStringLiteral("HOMOGENEO ISENTO"),
+                                       QStringLiteral("HOMOGENEO ISENTO")}));
 }
 
 TEST_F(PalletLabelsTest, a_missing_or_inactive_pallet_layout_prints_nothing_and_says_why) {

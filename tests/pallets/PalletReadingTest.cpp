@@ -14,6 +14,22 @@ using pallets::TF_Pallet;
 using testsupport::PalletWindowFixture;
 namespace win = testsupport::win;
 
+namespace {
+
+const QString kNoPallet =
+    QStringLiteral("Nenhum pallet em montagem!\nLeia a etiqueta do pallet antes das caixas.");
+
+// The window as an assembly of the pallet leaves it that asked for a box label at each reading.
+void assembledWithBoxLabels(TF_Pallet& w, double pallet) {
+    pallets::AssemblyLabels choices;
+    choices.idPallet = pallet;
+    choices.imprimeEtiquetaCaixaMontagem = true;
+    choices.layoutCaixaMontagem = 40;
+    w.reading().assembly = choices;
+}
+
+}  // namespace
+
 class PalletReadingTest : public PalletWindowFixture {
 protected:
     // OK sounds played since the last call (each message also plays its own error sound).
@@ -68,7 +84,7 @@ TEST_F(PalletReadingTest, a_free_box_is_added_with_the_ok_sound_and_its_label) {
     addBox(30, 10);
     addBox(31, 12);  // a product that may stand in for the pallet's
     TF_Pallet& w = open();
-    w.reading().imprimeEtiquetaCaixaMontagem = true;
+    assembledWithBoxLabels(w, 1);
     read(palletLabel(1));
     EXPECT_EQ(oks(), 1);
     read(barcode(30));
@@ -97,6 +113,38 @@ TEST_F(PalletReadingTest, a_box_on_another_pallet_asks_to_open_that_pallet) {
     EXPECT_EQ(w.reading().pallet, 5);
     EXPECT_EQ(palletOf(5).toInt(), 5);  // the box itself is not moved by this reading
     EXPECT_EQ(w.Q_Pallet.fieldByName(QStringLiteral("ID_PALLET")).asInteger(), 5);
+}
+
+TEST_F(PalletReadingTest, box_labels_are_printed_only_for_boxes_the_assembly_adds_to_its_own_pallet) {
+    exec(QStringLiteral(
+        "insert into norda_ven.layout_exp (id_layout_exp, ativo, destino) values (7, 1, 'ET')"));
+    for (int serial : {30, 31, 32, 33})
+        addBox(serial, 10);
+    TF_Pallet& w = open();
+    answerAssembly(QStringLiteral("7"));
+    win::press(Qt::Key_F2);
+    ASSERT_EQ(w.reading().pallet, 50);
+    read(barcode(30));
+    EXPECT_EQ(labels, QStringList{numeroCaixa(30)});
+
+    // The assembly goes on with another pallet (a box of it, answered "&Sim"): its boxes get none.
+    answers = {true};
+    read(barcode(1));
+    ASSERT_EQ(w.reading().pallet, 1);
+    read(barcode(31));
+    EXPECT_EQ(palletOf(31).toInt(), 1);
+    // Back on the assembly's own pallet, they do again.
+    read(palletLabel(50));
+    read(barcode(32));
+    EXPECT_EQ(labels, (QStringList{numeroCaixa(30), numeroCaixa(32)}));
+
+    // Left with "Suspender", the same pallet read again is no longer the assembly's.
+    win::press(Qt::Key_F2);
+    win::press(Qt::Key_F1);
+    read(palletLabel(50));
+    read(barcode(33));
+    EXPECT_EQ(palletOf(33).toInt(), 50);
+    EXPECT_EQ(labels, (QStringList{numeroCaixa(30), numeroCaixa(32)}));
 }
 
 TEST_F(PalletReadingTest, a_full_pallet_is_closed_instead_of_taking_the_box) {
@@ -157,9 +205,10 @@ TEST_F(PalletReadingTest, pallet_labels_select_the_pallet_or_say_why_not) {
     EXPECT_EQ(w.reading().pallet, 1);
     EXPECT_THROW(read(QStringLiteral("PABC")), platform::ConversionError);
     EXPECT_EQ(w.reading().pallet, 1);
+    // Only the pallet being filled joined the list: not the closed one, nor a label that names none.
     EXPECT_EQ(
         value(QStringLiteral("select count(distinct numero) from norda.clausula_in where chave = 0")).toInt(),
-        2);
+        1);
 }
 
 TEST_F(PalletReadingTest, a_label_of_no_pallet_leaves_none_being_filled_and_a_box_then_says_so) {
@@ -172,11 +221,44 @@ TEST_F(PalletReadingTest, a_label_of_no_pallet_leaves_none_being_filled_and_a_bo
 
     messages.clear();
     read(barcode(30));  // no pallet being filled: a message, never a database error
-    EXPECT_EQ(messages,
-              QStringList{QStringLiteral("Nenhum pallet em montagem!\nLeia a etiqueta do pallet antes "
-                                         "das caixas.")});
+    EXPECT_EQ(messages, QStringList{kNoPallet});
     EXPECT_TRUE(palletOf(30).isNull());
     EXPECT_TRUE(win::shownBoxes().isEmpty());
+}
+
+TEST_F(PalletReadingTest, a_closed_pallet_never_becomes_the_pallet_being_filled) {
+    addBox(30, 10);
+    addBox(33, 10, 3);
+    const QString encerrado = QStringLiteral("Pallet encerrado! ");
+    const QString pertence = QStringLiteral(
+        "Esta Etiqueta pertence ao Pallet \"3\" que não está em montagem neste momento.\n"
+        "Deseja abrir o pallet para montagem?");
+    const struct {
+        const char* how;
+        QString reading;
+        QStringList messages;
+    } cases[] = {
+        {"its label", palletLabel(3), {encerrado}},
+        {"a box of it, answered Sim", barcode(33), {pertence, encerrado}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        TF_Pallet& w = open();
+        read(palletLabel(1));
+        messages.clear();
+        answers = {true};
+        read(c.reading);
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_FALSE(w.reading().pallet) << "neither pallet 3 nor the pallet filled before it";
+
+        // The next box is told by the window, and the package never sees it.
+        messages.clear();
+        read(barcode(30));
+        EXPECT_EQ(messages, QStringList{kNoPallet});
+        EXPECT_TRUE(palletOf(30).isNull());
+        EXPECT_TRUE(win::shownBoxes().isEmpty());
+    }
+    EXPECT_EQ(boxesOn(3), 1);
 }
 
 TEST_F(PalletReadingTest, barcodes_of_a_length_without_layout_or_too_short_for_it_change_nothing) {
@@ -203,7 +285,7 @@ TEST_F(PalletReadingTest, barcodes_of_a_length_without_layout_or_too_short_for_i
 TEST_F(PalletReadingTest, a_refused_add_rolls_back_shows_both_texts_and_prints_no_label) {
     addBox(30, 10);
     TF_Pallet& w = open();
-    w.reading().imprimeEtiquetaCaixaMontagem = true;
+    assembledWithBoxLabels(w, 1);
     read(palletLabel(1));
     exec(QStringLiteral(
         "update norda_pcp.pallet set situacao = 'E' where id_pallet = 1"));  // closed meanwhile

@@ -3,6 +3,7 @@
 #include "db/DatabaseError.h"
 #include "pallets/PalletFixture.h"
 #include "pallets/U_Pallet.h"
+#include "pallets/U_PalletDesmontar.h"
 #include "pallets/U_PalletMontar.h"
 #include "platform/ComPort.h"
 #include "support/PtyScanner.h"
@@ -218,8 +219,6 @@ TEST_F(PalletWindowTest, a_serial_scanner_fills_the_pallet_and_readings_during_a
 }
 
 TEST_F(PalletWindowTest, montar_makes_the_new_pallet_the_one_being_filled_and_keeps_the_label_choices) {
-    exec(QStringLiteral("drop sequence norda_pcp.sq_pallet"));
-    exec(QStringLiteral("create sequence norda_pcp.sq_pallet start with 50"));
     exec(QStringLiteral(
         "insert into norda_ven.layout_exp (id_layout_exp, ativo, destino) values (7, 1, 'ET')"));
     addBox(30, 10);
@@ -236,8 +235,10 @@ TEST_F(PalletWindowTest, montar_makes_the_new_pallet_the_one_being_filled_and_ke
     ASSERT_TRUE(w.reading().pallet);
     const double pallet = *w.reading().pallet;
     EXPECT_EQ(w.Q_Pallet.fieldByName(QStringLiteral("ID_PALLET")).asFloat(), pallet);
-    EXPECT_TRUE(w.reading().imprimeEtiquetaCaixaMontagem);
-    EXPECT_DOUBLE_EQ(w.reading().layoutCaixaMontagem, 7);
+    const pallets::AssemblyLabels* choices = w.reading().assemblyLabels(pallet);
+    ASSERT_TRUE(choices);
+    EXPECT_TRUE(choices->imprimeEtiquetaCaixaMontagem);
+    EXPECT_DOUBLE_EQ(choices->layoutCaixaMontagem, 7);
 
     w.ComDataPacketLeitorPacket(barcode(30));
     EXPECT_EQ(palletOf(30).toDouble(), pallet);
@@ -249,6 +250,78 @@ TEST_F(PalletWindowTest, montar_makes_the_new_pallet_the_one_being_filled_and_ke
     EXPECT_EQ(w.B_Montar->text(), QStringLiteral("&Montar"));
     EXPECT_FALSE(w.reading().pallet);
     EXPECT_TRUE(w.B_Ler->isEnabled());
+}
+
+TEST_F(PalletWindowTest, closing_a_pallet_after_a_suspended_assembly_leaves_the_next_one_assembling) {
+    exec(QStringLiteral("update norda_pcp.parametros set imp_etiqueta_montagem_pallet = 1"));
+    TF_Pallet& w = open();
+    answerAssembly({});
+    win::press(Qt::Key_F2);
+    ASSERT_EQ(w.reading().pallet, 50);
+    win::press(Qt::Key_F2);  // "&Suspender"
+    ASSERT_EQ(w.mode(), pallets::ReadingMode::Idle);
+
+    // F3, and "&Sim" to the pallet label: the next assembly follows, as after a closing while
+    // assembling.
+    answers = {true};
+    answerAssembly({});
+    win::press(Qt::Key_F3);
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Pallet já concluído! "),
+                                     QStringLiteral("Pallet Encerrado! Deseja Imprimir a Etiqueta?")}));
+    EXPECT_EQ(situation(50), QStringLiteral("C"));
+    EXPECT_EQ(w.reading().pallet, 51);
+    EXPECT_EQ(w.mode(), pallets::ReadingMode::Assembling);
+    EXPECT_EQ(w.B_Montar->text(), QStringLiteral("&Suspender"));
+    EXPECT_FALSE(w.B_Etiqueta->isEnabled());
+    EXPECT_TRUE(w.pnlCodBar->isVisible()) << "the keyboard reader reads again";
+    EXPECT_EQ(win::focused(), w.EdtCodBar);
+}
+
+TEST_F(PalletWindowTest, a_dismantled_pallet_is_no_longer_the_pallet_being_filled) {
+    exec(QStringLiteral("update norda_pcp.parametros set imp_etiqueta_montagem_pallet = 1"));
+    addBox(30, 10);
+    const struct {
+        const char* where;
+        int pallet;
+        bool here;  // F4 of this window, else another terminal
+    } cases[] = {{"F4", 1, true}, {"another terminal", 5, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        TF_Pallet& w = open();
+        win::press(Qt::Key_F1);
+        read(palletLabel(c.pallet));
+        win::press(Qt::Key_F1);  // "&Suspender"
+        if (c.here) {
+            win::onNextModal<pallets::TF_PalletDesmontar>([&](pallets::TF_PalletDesmontar& d) {
+                d.ComDataPacketLeitorPacket(palletLabel(c.pallet));
+                win::press(Qt::Key_F5);
+            });
+            win::press(Qt::Key_F4);
+            EXPECT_FALSE(w.reading().pallet);
+            EXPECT_EQ(w.Q_Pallet.recordCount(), 0);
+            EXPECT_EQ(w.txtQtdeCaixa->text(), QString()) << "the totals follow the empty list";
+        } else {
+            openSession()->execute(QStringLiteral("BEGIN norda_pcp.pkg_pallet.desmontar_pallet(:p, 0); END;"),
+                                   {{"p", c.pallet}});
+        }
+        ASSERT_EQ(value(QStringLiteral("select count(*) from norda_pcp.pallet where id_pallet = :p"),
+                        {{"p", c.pallet}})
+                      .toInt(),
+                  0);
+
+        messages.clear();
+        win::press(Qt::Key_F1);
+        read(barcode(30));
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Nenhum pallet em montagem!\nLeia a etiqueta do "
+                                                       "pallet antes das caixas.")});
+        EXPECT_TRUE(palletOf(30).isNull());
+        EXPECT_FALSE(w.reading().pallet);
+        EXPECT_EQ(w.txtQtdeCaixa->text(), QString());
+        // No label for the pallet that is gone (the company has no pallet layout: it would say so).
+        win::press(Qt::Key_F1);
+        win::press(Qt::Key_F5);
+        EXPECT_TRUE(win::shownBoxes().isEmpty());
+    }
 }
 
 TEST_F(PalletWindowTest, renders_for_a_look_when_asked) {
