@@ -1,7 +1,9 @@
 // Message boxes, input box and clipboard, with the test answerer. Every box runs on the
 // user-interface thread: called from a worker, it is handed over there and the worker waits.
+// When a box closes, the window that opened it takes the keyboard back (OpenerFocus).
 #include "ui/Dialogs.h"
 
+#include "ui/Modal.h"
 #include "ui/UiThread.h"
 
 #include <QApplication>
@@ -60,6 +62,7 @@ void box(QMessageBox::Icon icon, const char* kind, const char* fallbackCaption, 
         takeAnswer(Answer::Ok);
         return;
     }
+    const OpenerFocus opener(parent);
     QMessageBox message(icon, title, text, QMessageBox::Ok, ownerOf(parent));
     message.exec();
 }
@@ -86,6 +89,7 @@ Answer Dialogs::question(const QString& text, const QString& caption, Answer def
         record("question", title, text);
         return takeAnswer(defaultAnswer);
     }
+    const OpenerFocus opener(parent);
     QMessageBox message(QMessageBox::Question, title, text, QMessageBox::NoButton, ownerOf(parent));
     QPushButton* yes = message.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
     QPushButton* no = message.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
@@ -103,6 +107,7 @@ Answer Dialogs::confirm(const QString& text, const QString& caption, QWidget* pa
         record("confirm", title, text);
         return takeAnswer(Answer::Ok);
     }
+    const OpenerFocus opener(parent);
     QMessageBox message(QMessageBox::Question, title, text, QMessageBox::NoButton, ownerOf(parent));
     QPushButton* ok = message.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
     QPushButton* cancel = message.addButton(QStringLiteral("&Cancelar"), QMessageBox::RejectRole);
@@ -129,6 +134,7 @@ std::optional<QString> Dialogs::input(const QString& caption, const QString& pro
         return text;
     }
     bool ok = false;
+    const OpenerFocus opener(parent);
     const QString text =
         QInputDialog::getText(ownerOf(parent), caption, prompt, QLineEdit::Normal, value, &ok);
     if (!ok)

@@ -73,9 +73,31 @@ int runInTestMode(QDialog& dialog) {
 
 }  // namespace
 
+OpenerFocus::OpenerFocus(QWidget* owner) {
+    window_ = QApplication::activeWindow();
+    if (!window_ && owner)
+        window_ = owner->window();
+    if (window_)
+        focus_ = window_->focusWidget();
+}
+
+OpenerFocus::~OpenerFocus() {
+    QWidget* window = window_.data();
+    if (!window || !window->isVisible())
+        return;
+    // A control the window was given meanwhile keeps the focus; when the window was left with
+    // none (its control cleared it while the modal window was up), the control it had takes it.
+    if (!window->focusWidget() && focus_ && focus_->window() == window && focus_->isVisible() &&
+        focus_->isEnabled())
+        focus_->setFocus(Qt::ActiveWindowFocusReason);
+    window->raise();
+    window->activateWindow();
+}
+
 int execModal(QDialog& dialog) {
     if (state().on)
         return runInTestMode(dialog);
+    const OpenerFocus opener(dialog.parentWidget());
     return dialog.exec();
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // Every modal showing of a window goes through execModal(), so that tests can decide how a modal
 // window ends without a nested event loop: in test mode the window is shown non-modally, a queued
-// result or a queued action decides its result, and the call returns at once.
+// result or a queued action decides its result, and the call returns at once. When a modal window
+// closes, the window that opened it takes the keyboard back (OpenerFocus).
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -20,6 +22,24 @@ constexpr int mrNo = 7;
 
 // Shows the window modally and returns its result (the value given to QDialog::done()).
 int execModal(QDialog& dialog);
+
+// Gives the keyboard back, when it goes, to the window that was active when it was made (or, when
+// none was, to the window of `owner`), with the control that window had focused. Without a window
+// manager nobody else does: the X focus falls to the root window when a modal window closes, and
+// every key after it is lost. Made just before a modal window is shown; does nothing when that
+// window was closed or hidden meanwhile. Real showings only: the test mode restores the active
+// window itself, at once.
+class OpenerFocus {
+public:
+    explicit OpenerFocus(QWidget* owner = nullptr);
+    ~OpenerFocus();
+    OpenerFocus(const OpenerFocus&) = delete;
+    OpenerFocus& operator=(const OpenerFocus&) = delete;
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QWidget> focus_;
+};
 
 class Modal {
 public:
