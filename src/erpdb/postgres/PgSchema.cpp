@@ -198,14 +198,43 @@ QString literal(PGconn* c, const QByteArray& text) {
     return out;
 }
 
-void ensureTerminalRole(PGconn* c) {
-    exec(c, QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(QLatin1String(kTerminalRole)), "42710");
+// Roles belong to the whole server, and several loaders may make the same ones at once (the demo's
+// users are set in parallel, test programs load their plants side by side). CREATE ROLE has no IF NOT
+// EXISTS, and each refused one would be an error in the server's log, so every change of roles runs in
+// one transaction that holds this advisory lock: the loaders take turns to look and create. An
+// advisory lock belongs to a database, so the lock is always taken in the database `postgres`.
+const char* const kRolesLock = "SELECT pg_advisory_xact_lock(7386943510295624001)";
+
+bool roleExists(PGconn* c, const QString& role) {
+    const QByteArray name = role.toUtf8();
+    const char* values[] = {name.constData()};
+    std::unique_ptr<PGresult, void (*)(PGresult*)> r(
+        PQexecParams(c, "SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = $1", 1, nullptr, values, nullptr,
+                     nullptr, 0),
+        PQclear);
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+        fail(QString::fromUtf8(PQresultErrorMessage(r.get())).trimmed());
+    return PQntuples(r.get()) > 0;
 }
 
-void grantTerminals(PGconn* c, const QString& database) {
-    ensureTerminalRole(c);
+// Runs `change` with the roles' lock held, after making the terminals' role when the server has none.
+// A failure rolls everything back (the connection goes).
+void changeRoles(const ServerUrl& server, const std::function<void(PGconn*)>& change = {}) {
+    const Connection c = connectTo(server, QStringLiteral("postgres"));
+    exec(c.get(), QStringLiteral("BEGIN"));
+    exec(c.get(), QLatin1String(kRolesLock));
+    if (!roleExists(c.get(), QLatin1String(kTerminalRole)))
+        exec(c.get(), QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(QLatin1String(kTerminalRole)));
+    if (change)
+        change(c.get());
+    exec(c.get(), QStringLiteral("COMMIT"));
+}
+
+// The terminals' rights in the database of `server` that `c` is connected to.
+void grantTerminals(PGconn* c, const ServerUrl& server) {
+    changeRoles(server);
     exec(c, QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE %1 TO %2")
-                .arg(identifier(c, database), QLatin1String(kTerminalRole)));
+                .arg(identifier(c, server.database), QLatin1String(kTerminalRole)));
     for (const char* schema : kErpSchemas) {
         const QString s = QLatin1String(schema);
         exec(c, QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2; "
@@ -234,7 +263,7 @@ void createServerDatabase(const QString& url, const std::function<void(Session&)
         const Connection c = connectTo(server, server.database);
         exec(c.get(), sessionSetup());
         exec(c.get(), QString::fromUtf8(kServerObjects));
-        grantTerminals(c.get(), server.database);
+        grantTerminals(c.get(), server);
     } catch (...) {
         try {
             removeServerDatabase(url);
@@ -271,20 +300,21 @@ void removeServerDatabase(const QString& url) {
 
 void setServerPassword(const QString& url, const QString& name, const QString& password) {
     const ServerUrl server = parseServerUrl(url);
-    const Connection c = connectTo(server, server.database);
     const QString role = name.trimmed().toLower();
-    const QByteArray roleUtf8 = role.toUtf8();
-    char* verifier =
-        PQencryptPasswordConn(c.get(), password.toUtf8().constData(), roleUtf8.constData(), "scram-sha-256");
-    if (!verifier)
-        fail(QString::fromUtf8(PQerrorMessage(c.get())).trimmed());
-    const QString verifierLiteral = literal(c.get(), QByteArray(verifier));
-    PQfreemem(verifier);
-    ensureTerminalRole(c.get());
-    const QString ident = identifier(c.get(), role);
-    exec(c.get(), QStringLiteral("CREATE ROLE %1 LOGIN").arg(ident), "42710");
-    exec(c.get(), QStringLiteral("ALTER ROLE %1 LOGIN PASSWORD %2").arg(ident, verifierLiteral));
-    exec(c.get(), QStringLiteral("GRANT %1 TO %2").arg(QLatin1String(kTerminalRole), ident));
+    changeRoles(server, [&](PGconn* c) {
+        const QByteArray roleUtf8 = role.toUtf8();
+        char* verifier =
+            PQencryptPasswordConn(c, password.toUtf8().constData(), roleUtf8.constData(), "scram-sha-256");
+        if (!verifier)
+            fail(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+        const QString verifierLiteral = literal(c, QByteArray(verifier));
+        PQfreemem(verifier);
+        const QString ident = identifier(c, role);
+        if (!roleExists(c, role))
+            exec(c, QStringLiteral("CREATE ROLE %1 LOGIN").arg(ident));
+        exec(c, QStringLiteral("ALTER ROLE %1 LOGIN PASSWORD %2").arg(ident, verifierLiteral));
+        exec(c, QStringLiteral("GRANT %1 TO %2").arg(QLatin1String(kTerminalRole), ident));
+    });
 }
 
 }  // namespace erpdb::postgres

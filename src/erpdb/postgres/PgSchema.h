@@ -2,7 +2,7 @@
 // Stand-in databases on a PostgreSQL server: making, copying and removing them, their ERP triggers
 // and the package functions the module's SQL calls, and their users and role passwords. Each runs
 // as the server role that libpq's own settings name (PGUSER, the password file), which must be
-// allowed to create databases and roles.
+// allowed to create databases and roles and to connect to the database `postgres`.
 
 #include <QString>
 
