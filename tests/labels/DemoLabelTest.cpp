@@ -1,5 +1,5 @@
-// Labels of the demo plant printed through the engine: what reaches the printer carries, in its
-// barcode, exactly the text the pallet window reads back to the same box or pallet.
+// Labels of the demo plant printed through the engine, on either back end: what reaches the printer
+// carries, in its barcode, exactly the text the pallet window reads back to the same box or pallet.
 #include "labels/U_EtiquetaZPL.h"
 #include "labels/U_GeraEtiquetaProducao.h"
 
@@ -11,6 +11,7 @@
 #include "ui/Modal.h"
 #include "ui/U_MensagemPadrao.h"
 
+#include "support/DemoDatabase.h"
 #include "support/Receivers.h"
 
 #include <QLabel>
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -57,8 +60,9 @@ QStringList foraDaEtiqueta(const QByteArray& label) {
 class DemoLabelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path = dir.filePath(QStringLiteral("demo.db"));
-        erpdb::demo::createDemoDatabase(path, QStringLiteral("caixa-01"));
+        ASSERT_TRUE(dir.isValid());
+        demo = std::make_unique<testsupport::DemoDatabase>(dir);
+        path = demo->path();
         session = erpdb::Session::openTrusted(path);
         session->company = erpdb::demo::kCompany;
         database.bindHandle(session.get());
@@ -71,11 +75,13 @@ protected:
     void TearDown() override {
         labels::AguardaEtiquetas();
         database.detachHandle();
+        session.reset();
         ui::Modal::resetTestState();
         ui::Modal::setTestMode(false);
     }
 
     QTemporaryDir dir;
+    std::unique_ptr<testsupport::DemoDatabase> demo;
     QString path;
     std::unique_ptr<erpdb::Session> session;
     db::Database database{QStringLiteral("Data_Base")};

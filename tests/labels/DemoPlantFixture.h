@@ -1,9 +1,12 @@
 #pragma once
-// What the tests that drive the label tool on the demo plant share: a demo database of their own, the
-// tool started on it as the demo user, and a column of the database read as a set.
+// What the tests that drive the label tool on the demo plant share: a demo database of their own on
+// this run's back end, the tool started on it as the demo user (a server role on the server), and a
+// column of the database read as a set.
 
 #include "demo/Demo.h"
 #include "erpdb/Session.h"
+
+#include "support/DemoDatabase.h"
 
 #include <QProcess>
 #include <QSet>
@@ -18,11 +21,9 @@ namespace labelstest {
 class DemoPlantTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // These tests run the tools on a file; the server run of the program would repeat them.
-        if (qEnvironmentVariable("NORDA_TEST_BACK_END") == u"server")
-            GTEST_SKIP() << "runs on the file back end";
-        path = dir.filePath(QStringLiteral("demo.db"));
-        erpdb::demo::createDemoDatabase(path, QStringLiteral("caixa-01"));
+        ASSERT_TRUE(dir.isValid());
+        demo = std::make_unique<testsupport::DemoDatabase>(dir);
+        path = demo->path();
     }
 
     // norda-label on the demo database as the demo user, `args` after those; `settings` is the
@@ -55,6 +56,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    std::unique_ptr<testsupport::DemoDatabase> demo;
     QString path;
 };
 

@@ -21,7 +21,7 @@ class NordaLabelKillTest : public labelstest::DemoPlantTest {
 protected:
     void SetUp() override {
         DemoPlantTest::SetUp();
-        if (IsSkipped())
+        if (HasFatalFailure())
             return;
         // A printer that takes a little while to say it took the label: kills land while labels
         // are leaving as well as between them.

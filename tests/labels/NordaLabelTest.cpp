@@ -1,8 +1,10 @@
-// norda-label end to end on the demo plant: a validated and recorded run reaches the printer and the
-// database, a refused label reaches neither and says why, and a bad request prints nothing.
+// norda-label end to end on the demo plant, on either back end: a validated and recorded run reaches
+// the printer and the database, a refused label reaches neither and says why, and a bad request
+// prints nothing.
 #include "demo/Demo.h"
 #include "erpdb/Session.h"
 
+#include "support/DemoDatabase.h"
 #include "support/Receivers.h"
 
 #include <QFile>
@@ -11,13 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 class NordaLabelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path = dir.filePath(QStringLiteral("demo.db"));
-        erpdb::demo::createDemoDatabase(path, QStringLiteral("caixa-01"));
+        ASSERT_TRUE(dir.isValid());
+        demo = std::make_unique<testsupport::DemoDatabase>(dir);
+        path = demo->path();
     }
 
     struct Outcome {
@@ -50,6 +55,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    std::unique_ptr<testsupport::DemoDatabase> demo;
     QString path;
     testsupport::TcpReceiver printer;
 };

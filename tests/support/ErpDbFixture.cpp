@@ -18,14 +18,18 @@ void prepareSession(erpdb::Session& s) {
 }
 }  // namespace
 
-bool ErpDbTest::onServer() {
+bool serverRun() {
     static const bool server = qEnvironmentVariable("NORDA_TEST_BACK_END") == u"server";
     return server;
 }
 
+bool ErpDbTest::onServer() {
+    return serverRun();
+}
+
 namespace {
 
-// The server's template database goes when the tests end, while the program still runs.
+// A server database goes when the tests end, while the program still runs.
 class ServerTemplate : public ::testing::Environment {
 public:
     explicit ServerTemplate(QString url) : url_(std::move(url)) {}
@@ -35,7 +39,31 @@ private:
     QString url_;
 };
 
+// A database name of this program's own on the server, after `name`.
+QString serverDatabase(const QString& name) {
+    static int counter = 0;
+    return testsupport::pgFixtureUrl(
+        QStringLiteral("norda_%1_%2_%3").arg(name).arg(QCoreApplication::applicationPid()).arg(++counter));
+}
+
 }  // namespace
+
+void removeWhenTestsEnd(const QString& url) {
+    ::testing::AddGlobalTestEnvironment(new ServerTemplate(url));
+}
+
+OwnDatabase::OwnDatabase(const QTemporaryDir& dir, const QString& name)
+    : path_(serverRun() ? serverDatabase(name) : dir.filePath(name + QStringLiteral(".db"))) {}
+
+OwnDatabase::~OwnDatabase() {
+    if (serverRun()) {
+        try {
+            erpdb::removeDatabase(path_);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "cannot drop " << path_.toStdString() << ": " << e.what();
+        }
+    }
+}
 
 QString ErpDbTest::templatePath() {
     static QTemporaryDir templateDir;
@@ -47,7 +75,7 @@ QString ErpDbTest::templatePath() {
     std::call_once(once, [] {
         if (onServer()) {
             erpdb::removeDatabase(path);
-            ::testing::AddGlobalTestEnvironment(new ServerTemplate(path));
+            removeWhenTestsEnd(path);
         }
         erpdb::createDatabase(path);
         auto s = erpdb::Session::openTrusted(path);
@@ -62,12 +90,7 @@ QString ErpDbTest::templatePath() {
 
 void ErpDbTest::SetUp() {
     ASSERT_TRUE(dir_.isValid());
-    static int counter = 0;
-    path_ =
-        onServer()
-            ? testsupport::pgFixtureUrl(
-                  QStringLiteral("norda_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter))
-            : dir_.filePath(QStringLiteral("erp.db"));
+    path_ = onServer() ? serverDatabase(QStringLiteral("test")) : dir_.filePath(QStringLiteral("erp.db"));
     erpdb::copyDatabase(templatePath(), path_);
 }
 

@@ -18,6 +18,29 @@
 
 namespace testsupport {
 
+// Whether this run's databases are on the server (NORDA_TEST_BACK_END=server).
+bool serverRun();
+
+// A database of a test's own beside the fixture's copy (a plant it loads, a copy of the demo): the
+// file `name`.db in `dir`, or in the server run a database on the fixture's server named after `name`,
+// the program and a counter, dropped when this goes. Only names it: creating it is the test's.
+class OwnDatabase {
+public:
+    OwnDatabase(const QTemporaryDir& dir, const QString& name);
+    ~OwnDatabase();
+    OwnDatabase(const OwnDatabase&) = delete;
+    OwnDatabase& operator=(const OwnDatabase&) = delete;
+
+    // A file path, or a server URL.
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+// Drops the server database `url` when the program's tests end (a template its tests copy).
+void removeWhenTestsEnd(const QString& url);
+
 class ErpDbTest : public ::testing::Test {
 protected:
     void SetUp() override;
