@@ -1,13 +1,14 @@
-// The demo database and the benchmark generator: every box barcode cuts back to its number
-// through the layout rows, the free boxes pass or fail the pallet window's box checks as planned,
-// pallets and boxes agree with each other, sequences continue past the keys in use, the demo
-// users log in with their rights, and the label layouts run and fill their templates.
+// The demo database and the benchmark generator, loaded on this run's back end: every box barcode cuts back
+// to its number through the layout rows, the free boxes pass or fail the pallet window's box checks as
+// planned, pallets and boxes agree with each other, sequences continue past the keys in use, the demo users
+// log in with their rights, and the label layouts run and fill their templates.
 #include "db/DatabaseError.h"
 #include "demo/Barcodes.h"
 #include "demo/Demo.h"
 #include "demo/Generator.h"
 #include "erpdb/ErpDatabase.h"
 #include "erpdb/Session.h"
+#include "support/ErpDbFixture.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -258,12 +259,14 @@ class DemoDatabaseTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new QTemporaryDir;
-        path_ = dir_->filePath(QStringLiteral("demo.db"));
+        demo_ = new testsupport::OwnDatabase(*dir_, QStringLiteral("demo"));
+        path_ = demo_->path();
         erpdb::demo::createDemoDatabase(path_, QStringLiteral("caixa-01"));
         session_ = Session::openTrusted(path_).release();
     }
     static void TearDownTestSuite() {
         delete session_;
+        delete demo_;
         delete dir_;
     }
     static Session& s() { return *session_; }
@@ -272,6 +275,7 @@ protected:
     }
 
     static inline QTemporaryDir* dir_ = nullptr;
+    static inline testsupport::OwnDatabase* demo_ = nullptr;
     static inline QString path_;
     static inline Session* session_ = nullptr;
 };
@@ -585,7 +589,8 @@ TEST(BoxBarcode, refuses_what_the_reading_would_not_give_back) {
 
 TEST(GeneratedDatabase, has_the_counts_asked_for_and_the_demo_plant_consistent_throughout) {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("big.db"));
+    const testsupport::OwnDatabase big(dir, QStringLiteral("big"));
+    const QString& path = big.path();
     erpdb::demo::generateDatabase(path, 2000, 200, QStringLiteral("bench-01"));
     auto s = Session::openTrusted(path);
     auto count = [&](const char* sql) { return s->queryValue(QString::fromLatin1(sql)).toLongLong(); };

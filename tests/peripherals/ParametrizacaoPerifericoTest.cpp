@@ -206,9 +206,9 @@ TEST_F(ParametrizacaoPerifericoTest, this_terminal_and_the_session_company_are_u
 
 TEST(DemoPeripherals, demo_workstation_has_a_keyboard_reader_and_a_default_generic_scale) {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("demo.db"));
-    erpdb::demo::createDemoDatabase(path, QStringLiteral("caixa-03"));
-    auto session = erpdb::Session::openTrusted(path);
+    const testsupport::OwnDatabase demo(dir, QStringLiteral("demo"));
+    erpdb::demo::createDemoDatabase(demo.path(), QStringLiteral("caixa-03"));
+    auto session = erpdb::Session::openTrusted(demo.path());
     db::Database dataBase(QStringLiteral("Data_Base"));
     dataBase.bindHandle(session.get());
 
