@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "demo/Barcodes.h"
 #include "demo/Demo.h"
+#include "erpdb/ErpDatabase.h"
 #include "erpdb/Session.h"
 #include "session/BarcodeLayouts.h"
 #include "ui/Modal.h"
@@ -189,6 +190,29 @@ TEST_F(DemoLabelTest, every_text_of_the_demo_box_and_pallet_labels_fits_the_labe
             EXPECT_EQ(foraDaEtiqueta(printed.back()), QStringList{}) << printed.back().toStdString();
         }
     }
+}
+
+// The demo on this run's back end: the server when the program runs again as labels_server.
+TEST_F(DemoLabelTest, a_box_label_prints_its_weights_with_the_plants_decimal_comma) {
+    // As the host's session: the plant's NLS settings, which the label engine's session copies.
+    session->execute(QStringLiteral("BEGIN NORDA.SET_NLS_PARAMETERS; END;"));
+    const QString numero =
+        session
+            ->queryValue(
+                QStringLiteral("select numero_caixa from norda_pcp.lote_entrada where id_lote_entrada = 1"))
+            .toString();
+
+    ASSERT_TRUE(
+        labels::TGeraEtiquetaTesteira::CriarEtq(etiqueta(erpdb::demo::kBoxLayout, numero)).WaitFor(20000));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    const auto jobs = printer.waitForJobs(1);
+    ASSERT_EQ(jobs.size(), 1u);
+
+    // Box 1 of the demo: 14.55 kg in a 1.28 kg box.
+    const QString label = QString::fromUtf8(jobs[0]);
+    EXPECT_TRUE(label.contains(QStringLiteral("^FDPESO LÍQUIDO: 14,550 kg^FS"))) << label.toStdString();
+    EXPECT_TRUE(label.contains(QStringLiteral("Tara: 1,280 kg^FS"))) << label.toStdString();
+    EXPECT_TRUE(label.contains(QStringLiteral("^FDPeso bruto: 15,830 kg^FS"))) << label.toStdString();
 }
 
 }  // namespace

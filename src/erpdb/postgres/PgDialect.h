@@ -8,11 +8,13 @@
 // resultColumnName() turns a result column name back into Oracle's.
 //
 // Each connection runs sessionSetup(): Oracle's semantics that orafce gives (NVL, DECODE, DUAL,
-// TO_CHAR of a date in the session's format) come from its schema `oracle`; what orafce does not give
-// as Oracle does (date arithmetic on the schema's DATE columns, which are timestamp(0), with `-` of two
-// dates in days; SYSDATE with the stand-in's clock offset; DECODE of a NUMBER by numbers; numbers as
-// text in ||; comments from bound text) lives in the schema `norda_ora` that databaseSetup() creates.
-// Both come before pg_catalog in the search path, so their operators win over the server's own.
+// TO_DATE) come from its schema `oracle`; what orafce does not give as Oracle does (date arithmetic on
+// the schema's DATE columns, which are timestamp(0), with `-` of two dates in days; SYSDATE with the
+// stand-in's clock offset; DECODE of a NUMBER by numbers; numbers and dates as text in ||; TO_CHAR and
+// TO_NUMBER in every arity with Oracle's models and the session's NLS settings, as the file back end's
+// functions give them; comments from bound text) lives in the schema `norda_ora` that databaseSetup()
+// creates. Both come before pg_catalog in the search path, so their functions and operators win over
+// the server's own.
 
 #include "erpdb/front/OracleStatement.h"
 

@@ -154,7 +154,8 @@ void PgSession::setUpConnection() {
                                         .arg(login_.server.toString())),
             12154);
     syncedDateFormat_.clear();
-    syncedDecimal_ = QChar();
+    syncedNumericCharacters_.clear();
+    syncedDateLanguage_.clear();
     syncedClockOffset_.clear();
     settingsStale_ = true;
 }
@@ -183,9 +184,14 @@ void PgSession::syncSettings() {
         set(QStringLiteral("orafce.nls_date_format"), nls_.dateFormat);
         syncedDateFormat_ = nls_.dateFormat;
     }
-    if (settingsStale_ || nls_.decimalChar != syncedDecimal_) {
-        set(QStringLiteral("norda.nls_decimal"), QString(nls_.decimalChar));
-        syncedDecimal_ = nls_.decimalChar;
+    const QString numericCharacters = QString(nls_.decimalChar) + nls_.groupChar;
+    if (settingsStale_ || numericCharacters != syncedNumericCharacters_) {
+        set(QStringLiteral("norda.nls_numeric_characters"), numericCharacters);
+        syncedNumericCharacters_ = numericCharacters;
+    }
+    if (settingsStale_ || nls_.dateLanguage != syncedDateLanguage_) {
+        set(QStringLiteral("norda.nls_date_language"), nls_.dateLanguage);
+        syncedDateLanguage_ = nls_.dateLanguage;
     }
     const QString offset = qEnvironmentVariable("ERPDB_CLOCK_OFFSET_SECONDS").trimmed();
     if (settingsStale_ || offset != syncedClockOffset_) {

@@ -124,7 +124,8 @@ private:
     unsigned oracleDateOid_ = 0;
     // What the connection's settings hold now; a rollback may undo them.
     QString syncedDateFormat_;
-    QChar syncedDecimal_;
+    QString syncedNumericCharacters_;
+    QString syncedDateLanguage_;
     QString syncedClockOffset_;
     bool settingsStale_ = true;
     // Transaction control (BEGIN, SAVEPOINT, RELEASE) that goes to the server with the next
