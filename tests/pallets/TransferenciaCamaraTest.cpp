@@ -329,3 +329,20 @@ TEST_F(TransferenciaCamaraTest, the_operator_types_the_chambers_and_runs_the_tra
     for (int box : {70, 71, 72})
         EXPECT_EQ(where(box), QStringLiteral("12/120")) << box;
 }
+
+// On the server.
+class TransferenciaMisturaServidorTest : public TransferenciaCamaraTest {
+protected:
+    void SetUp() override {
+        if (!onServer())
+            GTEST_SKIP() << "the server's own settings";
+        TransferenciaCamaraTest::SetUp();
+    }
+};
+
+// A terminal's statements are short and read by key; the server compiled the transfer's mixing check
+// at every box (30-50 ms each) once the plan's estimated cost crossed its threshold.
+TEST_F(TransferenciaMisturaServidorTest, a_server_session_compiles_no_statement) {
+    EXPECT_EQ(value(QStringLiteral("SELECT current_setting('jit') FROM DUAL")).toString(),
+              QStringLiteral("off"));
+}
