@@ -11,19 +11,27 @@
 namespace pallets {
 namespace {
 
-// The destination addresses that forbid mixing and hold another product than the box's: the chosen
-// address, or every address of the chamber when none was chosen. Each case has its own half, so that
-// a chosen address is read by its key instead of walking every address of the chamber for each box.
-QStringList mixingSelect(const QString& enderecos) {
-    return {
+// The destination's addresses that forbid mixing and hold another product than the box's, one row per
+// address and stored product. The chosen address and the whole chamber (no address chosen) are two
+// statements, each planned for what it reads: the chosen address by its key, the chamber through
+// those of its addresses that take one product only.
+//
+// A run is one transaction that keeps adding stays at its destination, which the statistics the server
+// plans with never see. So both first ask whether the destination forbids mixing at all (an
+// uncorrelated EXISTS, which the server answers before it reads anything else): a destination that
+// takes any product costs one look-up of its addresses, however many boxes the run has already moved
+// there. The boxes at a chosen address are counted once per call, not once per row returned.
+QStringList mixingSelect(bool enderecoEscolhido) {
+    const QString endereco = enderecoEscolhido ? QStringLiteral(":ID_ENDERECO_ALMOXARIFADO")
+                                               : QStringLiteral("E.ID_ENDERECO_ALMOXARIFADO");
+    QStringList sql{
         QStringLiteral(
             "SELECT NVL(E.PERMITE_MISTURAR_PRODUTOS, 1) PERMITE_MISTURAR_PRODUTOS, L.SEQUENCIAL_PRODUTO,"),
         QStringLiteral("       P.CODIGO_PRODUTO, P.DESCRICAO,"),
         QStringLiteral("       (SELECT COUNT(*) FROM NORDA_PCP.ENDERECAMENTO_CAIXA X"),
         QStringLiteral("          JOIN NORDA_PCP.LOTE_ENTRADA Y ON Y.ID_LOTE_ENTRADA = X.ID_LOTE_ENTRADA"),
-        QStringLiteral(
-            "         WHERE X.ID_ENDERECO_ALMOXARIFADO = E.ID_ENDERECO_ALMOXARIFADO AND X.DATA_SAIDA "
-            "IS NULL"),
+        QStringLiteral("         WHERE X.ID_ENDERECO_ALMOXARIFADO = ") + endereco +
+            QStringLiteral(" AND X.DATA_SAIDA IS NULL"),
         QStringLiteral("           AND NVL(Y.CANCELADO, 0) = 0 AND Y.ID_REQUISICAO_PRODUTO_ITEM IS NULL)"),
         QStringLiteral("         CAIXAS_ENDERECADAS,"),
         QStringLiteral("       B.SEQUENCIAL_PRODUTO SEQUENCIAL_PRODUTO_LEITURA"),
@@ -37,18 +45,24 @@ QStringList mixingSelect(const QString& enderecos) {
         QStringLiteral("  JOIN NORDA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"),
         QStringLiteral("  JOIN NORDA_PCP.LOTE_ENTRADA B ON B.NUMERO_CAIXA = :NUMERO_CAIXA"),
         QStringLiteral(" WHERE E.ID_CAMARA = :ID_CAMARA"),
-        enderecos,
-        QStringLiteral("   AND NVL(E.PERMITE_MISTURAR_PRODUTOS, 1) = 0"),
-        QStringLiteral("   AND L.SEQUENCIAL_PRODUTO <> B.SEQUENCIAL_PRODUTO"),
-        QStringLiteral(
-            " GROUP BY E.ID_ENDERECO_ALMOXARIFADO, E.PERMITE_MISTURAR_PRODUTOS, L.SEQUENCIAL_PRODUTO,"),
-        QStringLiteral("          P.CODIGO_PRODUTO, P.DESCRICAO, B.SEQUENCIAL_PRODUTO"),
     };
+    if (enderecoEscolhido)
+        sql << QStringLiteral("   AND E.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO_ALMOXARIFADO");
+    sql << QStringLiteral("   AND NVL(E.PERMITE_MISTURAR_PRODUTOS, 1) = 0")
+        << QStringLiteral("   AND L.SEQUENCIAL_PRODUTO <> B.SEQUENCIAL_PRODUTO")
+        << QStringLiteral("   AND EXISTS (SELECT 1 FROM NORDA_MAT.ENDERECO_ALMOXARIFADO G")
+        << QStringLiteral("                WHERE G.ID_CAMARA = :ID_CAMARA");
+    if (enderecoEscolhido)
+        sql << QStringLiteral("                  AND G.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO_ALMOXARIFADO");
+    sql << QStringLiteral("                  AND NVL(G.PERMITE_MISTURAR_PRODUTOS, 1) = 0)")
+        << QStringLiteral(
+               " GROUP BY E.ID_ENDERECO_ALMOXARIFADO, E.PERMITE_MISTURAR_PRODUTOS, "
+               "L.SEQUENCIAL_PRODUTO,")
+        << QStringLiteral("          P.CODIGO_PRODUTO, P.DESCRICAO, B.SEQUENCIAL_PRODUTO");
+    return sql;
 }
-const QStringList kMisturaSql =
-    mixingSelect(QStringLiteral("   AND E.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO_ALMOXARIFADO")) +
-    QStringList{QStringLiteral("UNION ALL")} +
-    mixingSelect(QStringLiteral("   AND :ID_ENDERECO_ALMOXARIFADO = 0"));
+const QStringList kMisturaEnderecoSql = mixingSelect(true);
+const QStringList kMisturaCamaraSql = mixingSelect(false);
 
 const QStringList kTransfereSql{
     QStringLiteral(" BEGIN             "),
@@ -60,19 +74,24 @@ const QStringList kTransfereSql{
 }  // namespace
 
 TransferenciaCamara::TransferenciaCamara(const QString& database)
-    : Q_ValidaPermiteMisturarProdutos(database), database_(database) {
-    Q_ValidaPermiteMisturarProdutos.setSql(kMisturaSql);
-    Q_ValidaPermiteMisturarProdutos.paramByName(QStringLiteral("NUMERO_CAIXA")).setDataType(db::ftString);
-    for (const char* name : {"ID_ENDERECO_ALMOXARIFADO", "ID_CAMARA"})
-        Q_ValidaPermiteMisturarProdutos.paramByName(QString::fromLatin1(name)).setDataType(db::ftFloat);
-}
+    : Q_ValidaPermiteMisturarProdutos(database), database_(database) {}
 
 QString TransferenciaCamara::recusaMistura(const QString& numeroCaixa, double idEndereco, double idCamara) {
     db::Query& q = Q_ValidaPermiteMisturarProdutos;
     q.close();
+    const bool enderecoEscolhido = idEndereco != 0;
+    const QStringList& sql = enderecoEscolhido ? kMisturaEnderecoSql : kMisturaCamaraSql;
+    if (q.sql() != sql) {
+        q.setSql(sql);
+        q.paramByName(QStringLiteral("NUMERO_CAIXA")).setDataType(db::ftString);
+        q.paramByName(QStringLiteral("ID_CAMARA")).setDataType(db::ftFloat);
+        if (enderecoEscolhido)
+            q.paramByName(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")).setDataType(db::ftFloat);
+    }
     q.paramByName(QStringLiteral("NUMERO_CAIXA")).setAsString(numeroCaixa);
-    q.paramByName(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")).setAsFloat(idEndereco);
     q.paramByName(QStringLiteral("ID_CAMARA")).setAsFloat(idCamara);
+    if (enderecoEscolhido)
+        q.paramByName(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")).setAsFloat(idEndereco);
     q.open();
     if (q.isEmpty())
         return {};

@@ -41,8 +41,9 @@ public:
     // Runs its statements on the database registered under `database`.
     explicit TransferenciaCamara(const QString& database = QStringLiteral("Data_Base"));
 
-    // A row when the box may not go to the destination for the products stored there
-    // (parameters NUMERO_CAIXA, ID_ENDERECO_ALMOXARIFADO, ID_CAMARA).
+    // A row when the box may not go to the destination for the products stored there (parameters
+    // NUMERO_CAIXA, ID_CAMARA and, when an address was chosen, ID_ENDERECO_ALMOXARIFADO): its text
+    // is that of the destination recusaMistura() last checked, a chosen address or a whole chamber.
     db::Query Q_ValidaPermiteMisturarProdutos;
 
     // The operator's text telling why the box may not go to the address (0: any address of the

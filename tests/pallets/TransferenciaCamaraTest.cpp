@@ -3,8 +3,10 @@
 // moved, committed before the operator reads why), a run that fails and moves nothing, nothing else
 // running inside a run's transaction, and the checks before a run.
 #include "db/Database.h"
+#include "erpdb/ErpDatabase.h"
 #include "erpdb/sqlite/SqliteSession.h"
 #include "pallets/PalletFixture.h"
+#include "pallets/TransferenciaCamara.h"
 #include "pallets/U_EnderecamentoCaixaTransferencia.h"
 #include "pallets/U_Pallet.h"
 #include "ui/NumEdit.h"
@@ -328,4 +330,51 @@ TEST_F(TransferenciaCamaraTest, the_operator_types_the_chambers_and_runs_the_tra
     });
     for (int box : {70, 71, 72})
         EXPECT_EQ(where(box), QStringLiteral("12/120")) << box;
+}
+
+// On the server, where a run is one long transaction: the statistics the server plans with never see
+// the stays the run itself adds, so a check that reads the destination's stays before asking whether
+// the destination forbids mixing reads one more stay for every box moved.
+class TransferenciaMisturaServidorTest : public TransferenciaCamaraTest {
+protected:
+    void SetUp() override {
+        if (!onServer())
+            GTEST_SKIP() << "the server's own counts of the rows a statement read";
+        TransferenciaCamaraTest::SetUp();
+    }
+    // The stays (ENDERECAMENTO_CAIXA rows) this session's transaction has read so far, planning
+    // included (the planner reads an index's ends to bound a join's estimate).
+    qint64 staysRead() {
+        return value(QStringLiteral("SELECT SEQ_TUP_READ + COALESCE(IDX_TUP_FETCH, 0) FROM "
+                                    "PG_STAT_XACT_USER_TABLES WHERE SCHEMANAME = 'norda_pcp' AND "
+                                    "RELNAME = 'enderecamento_caixa'"))
+            .toLongLong();
+    }
+};
+
+TEST_F(TransferenciaMisturaServidorTest, the_check_reads_no_more_as_a_run_fills_an_address_that_mixes) {
+    // The server's statistics of the plant before the run; inside the run, address 120 (which takes
+    // any product) gets the boxes moved so far, 30 and then 60.
+    erpdb::analyzeDatabase(path());
+    pallets::TransferenciaCamara transferencia;
+    session().begin();
+    std::vector<qint64> read;
+    for (int serial = 200; serial < 260; ++serial) {
+        stock({serial, 11, 12, 120, 0});
+        if ((serial - 200) % 30 != 29)
+            continue;
+        const qint64 before = staysRead();
+        EXPECT_EQ(transferencia.recusaMistura(numeroCaixa(70), 120, 12), QString());
+        read.push_back(staysRead() - before);
+    }
+    session().rollback();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1], read[0]) << "stays read with 30 and with 60 boxes at the destination";
+}
+
+// A terminal's statements are short and read by key; the server compiled the transfer's mixing check
+// at every box (30-50 ms each) once the plan's estimated cost crossed its threshold.
+TEST_F(TransferenciaMisturaServidorTest, a_server_session_compiles_no_statement) {
+    EXPECT_EQ(value(QStringLiteral("SELECT current_setting('jit') FROM DUAL")).toString(),
+              QStringLiteral("off"));
 }

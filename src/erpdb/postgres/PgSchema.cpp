@@ -133,6 +133,16 @@ CREATE INDEX ix_lote_entrada_pallet_vivas ON norda_pcp.lote_entrada (id_pallet)
   WHERE COALESCE(expedido, 0) = 0 AND COALESCE(cancelado, 0) = 0;
 CREATE INDEX ix_lote_entrada_pallet_validas ON norda_pcp.lote_entrada (id_pallet)
   WHERE COALESCE(cancelado, 0) = 0;
+-- The chamber transfer checks the stays at its destination for every box, inside the run's own
+-- transaction, where they are the stays the run added, which statistics never count. With statistics
+-- of the address column the planner takes the destination for as empty as it was before the run and
+-- plans the check for that value at every call (half a millisecond each); without them every address
+-- looks alike and the server keeps one plan of the check for the whole run.
+ALTER TABLE norda_pcp.enderecamento_caixa ALTER COLUMN id_endereco_almoxarifado SET STATISTICS 0;
+-- The addresses of a chamber that take one product only, which the transfer checks for every box it
+-- moves to a chamber without a chosen address: a handful of a chamber's hundreds of positions.
+CREATE INDEX ix_endereco_almox_sem_mistura ON norda_mat.endereco_almoxarifado (id_camara)
+  WHERE COALESCE(permite_misturar_produtos, 1) = 0;
 )sql";
 
 [[noreturn]] void fail(const QString& message) {

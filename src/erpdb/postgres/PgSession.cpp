@@ -138,9 +138,13 @@ void PgSession::connect() {
 void PgSession::setUpConnection() {
     lockForms_.clear();  // prepared on a connection that is gone
     execServer(sessionSetup());
-    execServer(
-        QStringLiteral("SET lock_timeout = %1; SET DateStyle = ISO, YMD; SET client_min_messages = warning")
-            .arg(kLockTimeoutMs));
+    // No just-in-time compilation: a terminal's statements read a few rows by key, and compiling one
+    // costs tens of milliseconds on every call, which it never wins back. The server decides on the
+    // plan's estimated cost, and estimates inside a long run (statistics that cannot see the run's own
+    // rows, a count per row returned) cross its threshold while the statement stays cheap to run.
+    execServer(QStringLiteral("SET lock_timeout = %1; SET DateStyle = ISO, YMD; SET client_min_messages = "
+                              "warning; SET jit = off")
+                   .arg(kLockTimeoutMs));
     execServer(QString::fromUtf8(kSessionTables));
     // SYSDATE is this machine's local time, as on the file back end.
     setServerSetting(QStringLiteral("TimeZone"), QString::fromUtf8(QTimeZone::systemTimeZoneId()));
