@@ -48,7 +48,7 @@ void checkBoxLength(const QString& box, const QString& format, bool withFactory)
 labels::TEtiqueta labelRecord(const LabelRequest& r, db::Database& database) {
     labels::TEtiqueta e;
     e.dataBaseName = database.databaseName();
-    e.qtdEtiquetas = r.countAsked;
+    e.qtdEtiquetas = r.count;
     e.numeroCaixa = r.boxNumber;
     e.idLayoutImpressao = r.layout;
     e.idLayoutImpressaoSecundaria = r.secondLayout;

@@ -42,10 +42,8 @@ struct LabelRequest {
     std::optional<double> line;
     std::optional<double> language;
     QString boxNumber;  // the first label's: "ISENTO" or digits; empty: numbered by the engine
-    // Labels the run makes, which the report of the run counts on: --count 0 makes one.
+    // --count as given; the engine's 0 means one label (as at the weighing station).
     int count = 1;
-    // --count as given, for the engine, whose 0 means one label (as at the weighing station).
-    int countAsked = 1;
     QString terminal;
     double company = 1;
 

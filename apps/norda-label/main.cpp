@@ -348,8 +348,7 @@ int main(int argc, char** argv) {
             request.line = optionalKey(parser, line);
             request.language = optionalKey(parser, language);
             request.boxNumber = boxNumber(parser, box);
-            request.countAsked = labelCount(parser, count, settings);
-            request.count = std::max(request.countAsked, 1);
+            request.count = labelCount(parser, count, settings);
             request.terminal = terminalName(parser, terminal);
             request.company = key(parser, company);
             request.validate = parser.isSet(validate);
@@ -378,7 +377,7 @@ int main(int argc, char** argv) {
     });
 
     QTextStream out(stdout);
-    const int expected = request.count;  // a count of 0 makes one label
+    const int expected = std::max(request.count, 1);  // a count of 0 makes one label
     int done = 0;
     int failed = 0;
     try {

@@ -373,21 +373,20 @@ void TGeraEtiquetaTesteira::encerraPendencia(const QString& erro) {
     if (caixaPendente_.isNull())
         return;
     try {
-        if (etiquetaSaiu_)
+        if (etiquetaSaiu_) {
             LiberaPendente(*db_, caixaPendente_);
-        else
-            DesfazEtiqueta(
-                *db_, undoFlags(etiqueta),
-                QStringLiteral("03-") + (erro.isEmpty() ? QStringLiteral("Etiqueta não impressa") : erro));
-        caixaPendente_ = QVariant();
+            caixaPendente_ = QVariant();
+        } else {
+            desfazSemEtiqueta(QStringLiteral("03-") +
+                              (erro.isEmpty() ? QStringLiteral("Etiqueta não impressa") : erro));
+        }
     } catch (const std::exception&) {
         // The mark stays: the next run resolves it once this process has ended.
     }
 }
 
 bool TGeraEtiquetaTesteira::falhasDemais() {
-    const bool falhou = !validouEtq || !(etiquetaSaiu_ || !etiqueta.imprimeTesteira);
-    if (!falhou || falhaDaEtiqueta_.isEmpty()) {
+    if (saiuComoPedida() || falhaDaEtiqueta_.isEmpty()) {
         falhasSeguidas_ = 0;
         ultimaFalha_.clear();
         return false;
@@ -448,11 +447,15 @@ bool TGeraEtiquetaTesteira::produzEtiqueta() {
     return true;
 }
 
+bool TGeraEtiquetaTesteira::saiuComoPedida() const {
+    return validouEtq && (etiquetaSaiu_ || !etiqueta.imprimeTesteira);
+}
+
 void TGeraEtiquetaTesteira::anota() {
     ResultadoEtiqueta resultado;
     resultado.numeroCaixa = etiqueta.numeroCaixa;
     resultado.validada = validouEtq;
-    resultado.impressa = validouEtq && (etiquetaSaiu_ || !etiqueta.imprimeTesteira);
+    resultado.impressa = saiuComoPedida();
     resultado.parcial = resultado.impressa && etiqueta.imprimeTesteira && layoutFalhou_;
     {
         std::lock_guard lock(estado_->mutex);

@@ -115,6 +115,8 @@ private:
     // One label; false ends the run.
     bool produzEtiqueta();
     void anota();
+    // The current label passed, and a label of its box came out (or no printing was asked for).
+    bool saiuComoPedida() const;
     QString GeraNumeroCaixa();
     void mensagem(const QString& texto, int tamanho, bool somErro);
     // Runs `tarefa` on the user-interface thread unless the caller has gone.
