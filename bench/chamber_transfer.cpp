@@ -14,6 +14,7 @@
 // (default /tmp/norda-bench): the file, and the database pallets_1m on the bench's cluster
 // (scripts/pg-cluster in $NORDA_BENCH_DIR/pg), each made once; remove them to make them again after a
 // change of the schema. The bench adds the stocked chamber to a copy of each.
+#include "BenchServer.h"
 #include "BenchSetup.h"
 #include "db/Database.h"
 #include "db/Statement.h"
@@ -60,39 +61,6 @@ constexpr double kDestinoEnderecoId = 1016;
 // The demo's chamber 2 holds its stock of boxes.
 constexpr int kDemoOrigemCodigo = 2;
 constexpr int kDemoOrigemId = 102;
-
-// ---- the bench's server ------------------------------------------------------------------------------
-
-// Starts the bench's cluster and points libpq at its superuser; returns its URL without a database.
-QString startServer() {
-    const QString dir = bench::benchDir() + QStringLiteral("/pg");
-    if (QProcess::execute(QStringLiteral(NORDA_SOURCE_DIR "/scripts/pg-cluster"),
-                          {QStringLiteral("start"), dir}) != 0) {
-        std::fprintf(stderr, "the bench's server did not start\n");
-        std::exit(1);
-    }
-    qputenv("PGUSER", "norda");
-    qputenv("PGPASSFILE", QFile::encodeName(dir + QStringLiteral("/pgpass")));
-    QFile file(dir + QStringLiteral("/url"));
-    if (!file.open(QIODevice::ReadOnly))
-        std::exit(1);
-    const QString url = QString::fromUtf8(file.readAll()).trimmed();
-    return url.left(url.lastIndexOf(u'/') + 1);
-}
-
-// The generated plant on the bench's server, made once (server_reading uses the same one).
-QString generatedOnServer(const QString& server) {
-    const QString url = server + QStringLiteral("pallets_1m");
-    const QString marker = bench::benchDir() + QStringLiteral("/pg/generated");
-    if (!QFileInfo::exists(marker)) {
-        std::fprintf(stderr, "generating %s (once)...\n", qPrintable(url));
-        erpdb::removeDatabase(url);
-        erpdb::demo::generateDatabase(url, 1'000'000, 100'000);
-        QFile done(marker);
-        done.open(QIODevice::WriteOnly);
-    }
-    return url;
-}
 
 // ---- the databases -----------------------------------------------------------------------------------
 
@@ -409,7 +377,7 @@ int main(int argc, char** argv) {
     bench::Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
-    const QString server = startServer();
+    const QString server = bench::startServer();
     QTemporaryDir dir(bench::benchDir() + QStringLiteral("/transfer-XXXXXX"));
     g_databases[kFile] = {dir.filePath(QStringLiteral("stocked.db")), dir.filePath(QStringLiteral("run.db")),
                           dir.filePath(QStringLiteral("demo.db")),
@@ -417,7 +385,7 @@ int main(int argc, char** argv) {
     g_databases[kServer] = {server + QStringLiteral("transfer_stocked"),
                             server + QStringLiteral("transfer_run"), server + QStringLiteral("transfer_demo"),
                             server + QStringLiteral("transfer_demo_run")};
-    const QString sources[] = {bench::generatedPlant(), generatedOnServer(server)};
+    const QString sources[] = {bench::generatedPlant(), bench::generatedPlantOnServer(server)};
     for (BackEnd backEnd : {kFile, kServer}) {
         const Databases& d = g_databases[backEnd];
         std::fprintf(stderr,

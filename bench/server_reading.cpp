@@ -8,6 +8,7 @@
 //      reading may be lost, and each reading's time is counted.
 // The server is a private cluster (scripts/pg-cluster) in $NORDA_BENCH_DIR/pg, kept between runs with
 // the generated database; every run works on fresh copies.
+#include "BenchServer.h"
 #include "BenchSetup.h"
 #include "Percentiles.h"
 #include "db/Database.h"
@@ -50,35 +51,6 @@ constexpr int kPool = kTerminals * kStride;
 using bench::benchDir;
 using bench::Figures;
 using bench::figures;
-
-// Starts the bench's cluster and points libpq at its superuser; returns its URL without a database.
-QString startServer() {
-    const QString dir = benchDir() + QStringLiteral("/pg");
-    if (QProcess::execute(QStringLiteral(NORDA_SOURCE_DIR "/scripts/pg-cluster"),
-                          {QStringLiteral("start"), dir}) != 0) {
-        std::fprintf(stderr, "the bench's server did not start\n");
-        std::exit(1);
-    }
-    qputenv("PGUSER", "norda");
-    qputenv("PGPASSFILE", QFile::encodeName(dir + QStringLiteral("/pgpass")));
-    QFile file(dir + QStringLiteral("/url"));
-    if (!file.open(QIODevice::ReadOnly))
-        std::exit(1);
-    const QString url = QString::fromUtf8(file.readAll()).trimmed();
-    return url.left(url.lastIndexOf(u'/') + 1);
-}
-
-// The generated plant on the bench's server, made once.
-void ensureGeneratedOnServer(const QString& url) {
-    const QString marker = benchDir() + QStringLiteral("/pg/generated");
-    if (QFileInfo::exists(marker))
-        return;
-    std::fprintf(stderr, "generating %s (once)...\n", qPrintable(url));
-    erpdb::removeDatabase(url);
-    erpdb::demo::generateDatabase(url, 1'000'000, 100'000);
-    QFile done(marker);
-    done.open(QIODevice::WriteOnly);
-}
 
 std::unique_ptr<erpdb::Session> openSession(const QString& database) {
     auto session = erpdb::Session::openTrusted(database, QStringLiteral("NORDA"));
@@ -256,10 +228,9 @@ int main(int argc, char** argv) {
     if (args.size() == 6 && args[1] == u"--terminal")
         return terminal(args[2], args[3].toInt(), args[4], args[5]);
 
-    const QString server = startServer();
+    const QString server = bench::startServer();
     const QString fileSource = bench::generatedPlant();
-    const QString serverSource = server + QStringLiteral("pallets_1m");
-    ensureGeneratedOnServer(serverSource);
+    const QString serverSource = bench::generatedPlantOnServer(server);
 
     QTemporaryDir dir(benchDir() + QStringLiteral("/run-XXXXXX"));
     const QString file = dir.filePath(QStringLiteral("erp.db"));
